@@ -19,8 +19,8 @@ namespace {
 bool Level_switches(int level) { return level >= 2 && level <= 4; }
 
 // The class of the setup list's kind; none for a kind of no class.
-constexpr alarm_class no_class{Task_of_byte(0), 0,        ACS_NONE, AC_NO_NODE,
-                               ACL_POINT,       ACB_NONE, IK_NONE,  false};
+constexpr alarm_class no_class{NO_TASK,   0,        ACS_NONE, AC_NO_NODE,
+                               ACL_POINT, ACB_NONE, IK_NONE,  false};
 const alarm_class& List_class(int kind) {
   const alarm_class* c = Alarm_class_of(kind);
   return c ? *c : no_class;

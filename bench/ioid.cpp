@@ -96,7 +96,7 @@ void Serve(msg_buf* m) {
 
 std::string Node_file(int node) {
   char name[OCTL_SIM_NAME_SIZE];
-  Octl_sim_file_name(name, sizeof name, Pt_row(PT_ZMX), node);
+  Octl_sim_file_name(name, sizeof name, PT_ZMX, node);
   return name;
 }
 

@@ -29,10 +29,10 @@ int next_bp[4];
 // points of a type the element stays unassigned.
 void Assign(int32_t map, int a, int b = 1, int c = 1) {
   const parm_def* pd = Db_parm_def(map);
-  if (!pd || pd->ptype > 3 || next_bp[pd->ptype] >= 255) return;
-  const int bp = ++next_bp[pd->ptype];
+  if (!pd || pd->ptype > PT_VO || next_bp[Pt_row(pd->ptype)] >= 255) return;
+  const int bp = ++next_bp[Pt_row(pd->ptype)];
   Db_raw_put(map, bp, a, b, c);
-  Db_raw_put(dbsy_digi_oi_bdpt_num + pd->ptype, 100 + bp, bp);
+  Db_raw_put(dbsy_digi_oi_bdpt_num + Pt_row(pd->ptype), 100 + bp, bp);
 }
 
 void Full_rack() {

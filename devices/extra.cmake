@@ -8,6 +8,7 @@ add_custom_command(
     --src ${CMAKE_SOURCE_DIR}/devices --parms ${CMAKE_SOURCE_DIR}/Database/parms
     --out ${QX_GEN_DIR}/devices
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_octl.py ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
+    ${CMAKE_SOURCE_DIR}/slib/func_codes.h
     ${QX_OCTL_SOURCES} ${QX_DICT_SOURCES}
   COMMENT "Generating the field-node tables"
   VERBATIM)

@@ -83,7 +83,7 @@ uint16_t Node(int addr) { return static_cast<uint16_t>(this_QX_addr * 256 + addr
 
 void Send_step_now(const paced_step& s) {
   const int trans = Next_octl_seq();
-  Arm_init_request(FC_GN, s.addr, trans, Pt_row(PT_GN), GN_REQUEST_TIMEOUT, s.action, false);
+  Arm_init_request(FC_GN, s.addr, trans, PT_GN, GN_REQUEST_TIMEOUT, s.action, false);
   if (node_init_link.reread) node_init_link.reread(0);
   if (s.sub5)
     Send_octl_msg(Node(s.addr), s.body, s.len, Screen_task(), FC_GN, static_cast<uint8_t>(trans),
@@ -303,7 +303,7 @@ int Send_gn_request(const uint8_t* body, int length, int action, int d, int prio
   const int addr = Gn_addr(d + 1);
   if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE || !addr) return 0;
   const int trans = Next_octl_seq();
-  Arm_init_request(FC_GN, addr, trans, Pt_row(PT_GN), GN_REQUEST_TIMEOUT, action, false);
+  Arm_init_request(FC_GN, addr, trans, PT_GN, GN_REQUEST_TIMEOUT, action, false);
   node_request& r = node_reply_state.mmi_node_request;
   r.success_phrase = 0;  // a blank
   r.reread = GN_REREAD;

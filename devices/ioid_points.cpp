@@ -59,7 +59,7 @@ void From_slot(uint8_t kind, const uint8_t* slot, uint8_t* value, int size) {
 
 struct request {
   const msg_buf* m;
-  int type;
+  point_type type;
   bool read;
   uint8_t* out;  // a read's answer body
   int out_len;
@@ -82,7 +82,7 @@ uint8_t Walk(request& r, uint8_t* image, int node) {
     const int start = pos;
     const int id = body[pos++];
     // An escaped RT id (254 and above) has no slot, whatever follows.
-    if (r.type == Pt_row(PT_RT) && id >= RT_ID_ESCAPE) return fail;
+    if (r.type == PT_RT && id >= RT_ID_ESCAPE) return fail;
     const octl_point* p = Octl_point(r.type, id);
     const int size = Get_octl_point_size(r.type, id);
     if (!p || size <= 0 || size > VALUE_MAX || id >= OCTL_SIM_SLOTS) return fail;
@@ -146,8 +146,8 @@ bool Ioid_point_service(msg_buf* m) {
     case CMD_WRITE_NOREPLY: answer = false; break;
     default: return false;
   }
-  const int type = Octl_type_of_point_fc(m->fc);
-  if (type < 0 || type == Pt_row(PT_SV)) return false;
+  const point_type type = Octl_type_of_point_fc(m->fc);
+  if (type == PT_NONE || type == PT_SV) return false;
 
   msg_buf* a = nullptr;
   if (answer && !Get_buffer(POOL_TASK, &a)) {
@@ -165,7 +165,7 @@ bool Ioid_point_service(msg_buf* m) {
   uint8_t result = RET_OK;
   auto serve = [&](int32_t code) {
     bp_addr node;
-    if (!Db_bp_from_code(&node, Pt_of_row(type), code) || node.bpidx == 0) return;
+    if (!Db_bp_from_code(&node, type, code) || node.bpidx == 0) return;
     const bool whole = Octl_sim_file_read(type, node.node, image);
     if (!read) std::memcpy(before, image, OCTL_SIM_FILE_SIZE);
     result = Walk(r, image, node.node);
@@ -177,7 +177,7 @@ bool Ioid_point_service(msg_buf* m) {
       result = RET_WRITE_FAILED;
   };
   if (!answer && m->subaddr == OCTL_ALL_NODES) {
-    const int32_t codes = bptype_defs[type].pnum[0];
+    const int32_t codes = bptype_defs[Pt_row(type)].pnum[0];
     for (int k = 1; k <= NODES_PER_TYPE && result == RET_OK; ++k) serve(Db_raw_get(codes, k));
   } else {
     serve(m->rcvr & 0xFF);

@@ -16,9 +16,9 @@ struct work_value {
   float f = 0.0f;
 };
 
-int Refuse(int src_type, int pos, int node_type, int id) {
+int Refuse(int src_type, int pos, point_type node_type, int id) {
   Pc_printf("Append_octl() ERROR:  dtype=%d, datidx=%d, ntype=%d, oidx=%d\n", src_type, pos,
-            node_type, id);
+            Pt_row(node_type), id);
   return pos;
 }
 
@@ -80,9 +80,10 @@ bool Store_number(const work_value& w, int kind, uint8_t* out) {
 
 }  // namespace
 
-int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, const void* value) {
-  const bool sv = node_type == Pt_row(PT_SV);
-  const int id_len = sv || (node_type == Pt_row(PT_RT) && id >= RT_ID_ESCAPE) ? 2 : 1;
+int Append_octl(int src_type, uint8_t* body, int pos, point_type node_type, int id,
+                const void* value) {
+  const bool sv = node_type == PT_SV;
+  const int id_len = sv || (node_type == PT_RT && id >= RT_ID_ESCAPE) ? 2 : 1;
   int size = sv ? 2 : Get_octl_point_size(node_type, id);
   const int limit = sv ? OCTL_SV_BODY_MAX : OCTL_BODY_MAX;
   if (size <= 0 || src_type < SRC_U8 || src_type > SRC_RAW || pos < 0 ||
@@ -134,18 +135,18 @@ int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, con
   return pos + id_len + size;
 }
 
-int Append_octl_int(uint8_t* body, int pos, int node_type, int id, int32_t value) {
+int Append_octl_int(uint8_t* body, int pos, point_type node_type, int id, int32_t value) {
   return Append_octl(SRC_S32, body, pos, node_type, id, &value);
 }
 
-int Append_octl_float(uint8_t* body, int pos, int node_type, int id, float value) {
+int Append_octl_float(uint8_t* body, int pos, point_type node_type, int id, float value) {
   return Append_octl(SRC_FLOAT, body, pos, node_type, id, &value);
 }
 
-int Append_octl_string(uint8_t* body, int pos, int node_type, int id, const char* text) {
+int Append_octl_string(uint8_t* body, int pos, point_type node_type, int id, const char* text) {
   return Append_octl(SRC_TEXT, body, pos, node_type, id, text);
 }
 
 int Append_octl_raw(uint8_t* body, int pos, point_type node_type, int id, const void* value) {
-  return Append_octl(SRC_RAW, body, pos, Pt_row(node_type), id, value);
+  return Append_octl(SRC_RAW, body, pos, node_type, id, value);
 }

@@ -23,7 +23,7 @@ namespace {
 uint16_t Sender() { return Task_addr(this_unit_addr, INIT_SCREEN_TASK); }
 uint16_t To(int node) { return static_cast<uint16_t>(this_QX_addr * 256 + node); }
 
-void Wait_writing(int type) {
+void Wait_writing(point_type type) {
   char line[64];
   snprintf(line, sizeof line, Get_phrase(node_init_link.ph_wait_writing), Octl_type_name(type));
   Init_msg_line(line);
@@ -39,15 +39,15 @@ int Sv_node_addr() {
 void Send_sv_wink() {
   const int node = Sv_node_addr();
   const int trans = Next_octl_seq();
-  Wait_writing(Pt_row(PT_SV));
-  Arm_init_request(octl_type_rec[Pt_row(PT_SV)].fc, node, trans, Pt_row(PT_SV), 35,
-                   NODE_ACTION_COMMAND, false);
+  Wait_writing(PT_SV);
+  Arm_init_request(octl_type_rec[Pt_row(PT_SV)].fc, node, trans, PT_SV, 35, NODE_ACTION_COMMAND,
+                   false);
   Send_octl_msg(To(node), nullptr, 0, Sender(), octl_type_rec[Pt_row(PT_SV)].fc,
                 static_cast<uint8_t>(trans), CMD_COMMAND);
 }
 
 void Send_dm_wink() {
-  Wait_writing(Pt_row(PT_DM));
+  Wait_writing(PT_DM);
   Send_octl_msg_sub(To(1), OCTL_ALL_NODES, nullptr, 0, Sender(), octl_type_rec[Pt_row(PT_DM)].fc,
                     Next_octl_seq(), CMD_COMMAND, 2);
 }
@@ -66,7 +66,7 @@ void Send_cr_request(int request, int action) {
     return;  // the unit has no node address
   const func_code fc = octl_type_rec[Pt_row(PT_CR)].fc;
   const int trans = Next_octl_seq();
-  Arm_init_request(fc, a.code, trans, Pt_row(PT_CR), 35, action, false);
+  Arm_init_request(fc, a.code, trans, PT_CR, 35, action, false);
   node_reply_state.mmi_node_request.reread = 10;
   node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   if (node_init_link.reread) node_init_link.reread(10);

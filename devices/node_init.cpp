@@ -38,7 +38,7 @@ void Mark_node_init(int bpidx, int status) {
   Db_putval(status, octl_init_status, IDX_BPINDEX, bpidx);
 }
 
-void Arm_init_request(func_code fc, int node_addr, int trans, int operation, int timeout,
+void Arm_init_request(func_code fc, int node_addr, int trans, point_type operation, int timeout,
                       int action, bool mirex) {
   node_request& r = node_reply_state.mmi_node_request;
   const node_init_link_t& l = node_init_link;
@@ -53,14 +53,14 @@ void Arm_init_request(func_code fc, int node_addr, int trans, int operation, int
   r.reread = 0;
   r.action = static_cast<uint8_t>(action);
   r.pending = NODE_REQ_WAITING;
-  r.operation = static_cast<uint8_t>(operation);
+  r.operation = operation;
 }
 
 void Init_trace(const char* code, int step) {
   if (MonOCTL && MonWrites) Log_printf("*** %s Init Msg %d: ***\n", code, step);
 }
 
-int Append_point_at(uint8_t* body, int len, int t, int id, const int32_t* ix, int n) {
+int Append_point_at(uint8_t* body, int len, point_type t, int id, const int32_t* ix, int n) {
   if (!Octl_point(t, id)) return len;
   const int32_t pnum = Octl_point_pnum(t, id);
   const parm_def* d = Db_parm_def(pnum);
@@ -82,7 +82,7 @@ int Append_point_at(uint8_t* body, int len, int t, int id, const int32_t* ix, in
   return Append_octl(form, body, len, t, id, buf);
 }
 
-int Append_point_value(uint8_t* body, int len, int t, int id, int n) {
+int Append_point_value(uint8_t* body, int len, point_type t, int id, int n) {
   const octl_point* pt = Octl_point(t, id);
   const int32_t ix[2] = {n, pt && pt->index ? pt->index : 1};
   return Append_point_at(body, len, t, id, ix, 2);
@@ -118,9 +118,9 @@ struct node_ref {
   int bpidx = 0;
 };
 
-node_ref Node_of(int t, int n) {
+node_ref Node_of(point_type t, int n) {
   node_ref r;
-  const int32_t map = octl_type_rec[t].addr_pnum;
+  const int32_t map = octl_type_rec[Pt_row(t)].addr_pnum;
   if (!Dim_index_ok(map, 0, n)) return r;
   bp_addr a;
   if (Db_getbpaddr(&a, map, n) != DB_AOK || a.bpidx == 0) return r;
@@ -151,20 +151,20 @@ bool Rt_has_variable_outputs(int bpidx) {
   return Db_getval(hvfn_fan_type, ah) == 2 || Db_getval(rtc_damper_ctrl_by, ah) == 1;
 }
 
-void Point_list_audit(int t, int n, const node_ref& node) {
+void Point_list_audit(point_type t, int n, const node_ref& node) {
   if (!node_init_link.audit) return;
   char what[64], line[64], name[20] = "";
   snprintf(what, sizeof what, "Initialize %s", Octl_type_name(t));
-  if (t == Pt_row(PT_RT)) Db_gets(name, hvac_unit_name, n);
+  if (t == PT_RT) Db_gets(name, hvac_unit_name, n);
   else Db_gets(name, octl_name, IDX_BPINDEX, node.bpidx);
   snprintf(line, sizeof line, "%s:%d %s", "Addr", node.addr, name);
   node_init_link.audit(what, line);
 }
 
-void Point_list_sequence(int t, int n) {
-  const octl_type_def& td = octl_type_rec[t];
+void Point_list_sequence(point_type t, int n) {
+  const octl_type_def& td = octl_type_rec[Pt_row(t)];
   node_ref node = Node_of(t, n);
-  if (t == Pt_row(PT_RT) && node_init_state.node_init_flag == INIT_FLAG_ALL &&
+  if (t == PT_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
       (!node.addr || !node.bpidx)) {
     const int units = Db_getval(hvac_num_of_ahu);
     for (++n; n <= units && !(node.addr && node.bpidx); ++n) node = Node_of(t, n);
@@ -184,7 +184,7 @@ void Point_list_sequence(int t, int n) {
   }
   node_init_state.node_init_bpidx = node.bpidx;
   int last = td.steps - 1;
-  if (t == Pt_row(PT_RT)) {
+  if (t == PT_RT) {
     last = Rt_last_step(node.bpidx);
     if (last == 20 && Rt_has_variable_outputs(node.bpidx)) {
       if (node_init_link.msg_box)
@@ -206,7 +206,7 @@ void Point_list_sequence(int t, int n) {
     return;
   }
   char what[48], line[64];
-  if (t == Pt_row(PT_RT)) {
+  if (t == PT_RT) {
     snprintf(what, sizeof what, "%s @ %s %d (%d)", Octl_type_name(t), "Addr", node.bpidx, step + 1);
   } else {
     snprintf(what, sizeof what, "%s", Octl_type_name(t));
@@ -219,7 +219,7 @@ void Point_list_sequence(int t, int n) {
 
   uint8_t body[NODE_WRITE_MAX_BODY];
   int len = 0;
-  if (t == Pt_row(PT_RT) && step == last) {
+  if (t == PT_RT && step == last) {
     len = Append_point_value(body, len, t, 163, n);
   } else {
     for (int k = 0; k < OCTL_INIT_ROW && td.init[step][k] < td.count; ++k)
@@ -233,15 +233,15 @@ void Point_list_sequence(int t, int n) {
 
 }  // namespace
 
-int Check_node_online(int number_pnum, int addr_pnum, int type, int n) {
+int Check_node_online(int number_pnum, int addr_pnum, point_type type, int n) {
   if (!Dim_index_ok(addr_pnum, 0, n)) return 0;
   bp_addr a;
   if (Db_getbpaddr(&a, addr_pnum, n) != DB_AOK) return 0;
   // The address code as the number parameter holds it for the board point.
   const int32_t code = a.bpidx ? Db_getval(number_pnum, IDX_BPINDEX, a.bpidx) : 0;
   int status = 0;
-  if (code >= 1 && code <= 199 && type >= 0 && type < NUM_NODE_TYPES)
-    status = Db_getval(dbsy_node_status, type + 1, code);
+  if (code >= 1 && code <= 199 && Pt_is_node_type(type))
+    status = Db_getval(dbsy_node_status, Pt_row(type) + 1, code);
   if (status != 1) Mark_node_init(a.bpidx, 0);
   return status;
 }
@@ -249,14 +249,14 @@ int Check_node_online(int number_pnum, int addr_pnum, int type, int n) {
 int Next_rt_node(int n) {
   const int stop = Db_getval(octl_init_stop);
   for (; n <= stop; ++n)
-    if (Check_node_online(dbsy_octl_rt_bdpt_num, octl_type_rec[Pt_row(PT_RT)].addr_pnum,
-                          Pt_row(PT_RT), n) == 1)
+    if (Check_node_online(dbsy_octl_rt_bdpt_num, octl_type_rec[Pt_row(PT_RT)].addr_pnum, PT_RT,
+                          n) == 1)
       return n;
   return stop + 1;
 }
 
 void Init_octl_node(point_type t, int n) {
-  if (Pt_row(t) >= NUM_NODE_TYPES) return;
+  if (!Pt_is_node_type(t)) return;
   if (n == INIT_ALL_NODES) {
     node_init_state.node_init_node = Next_rt_node(Db_getval(octl_init_start));
     node_init_state.node_init_flag = INIT_FLAG_ALL;
@@ -285,17 +285,17 @@ void Init_octl_node(point_type t, int n) {
     case PT_DM: Init_dm_node(); break;
     case PT_DC: Init_dc_node(); break;
     case PT_CH: break;
-    default: Point_list_sequence(Pt_row(t), node_init_state.node_init_node); break;
+    default: Point_list_sequence(t, node_init_state.node_init_node); break;
   }
 }
 
-void Init_node_failed(int t) {
-  if (t == Pt_row(PT_ZMX)) {
+void Init_node_failed(point_type t) {
+  if (t == PT_ZMX) {
     Zmx_init_failed();
     return;
   }
   End_request();
   Mark_node_init(node_init_state.node_init_bpidx, 0);
-  if (t == Pt_row(PT_RT) && node_init_state.node_init_flag == INIT_FLAG_ALL)
+  if (t == PT_RT && node_init_state.node_init_flag == INIT_FLAG_ALL)
     Init_octl_node(PT_RT, INIT_NEXT_NODE);
 }

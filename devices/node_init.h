@@ -28,7 +28,7 @@ struct node_init_link_t {
   void (*reread)(int seconds);
   // Step `step` (from 0) of a sequence of node type `type` failed: no answer
   // came (timeout) or the node refused it; the line names the step.
-  void (*step_failed)(int type, int step, bool timeout);
+  void (*step_failed)(point_type type, int step, bool timeout);
   // Phrases of the request record and the message line.
   uint16_t ph_failed, ph_success, ph_timeout, ph_denied, ph_mirex_timeout, ph_mirex_denied;
   uint16_t ph_wait_writing, ph_wait_reading;
@@ -60,10 +60,10 @@ void Init_octl_node(point_type t, int n);
 int Next_rt_node(int n);
 // Node status (1 online) of device n of a type by its address map; a node not
 // online is stamped failed.
-int Check_node_online(int number_pnum, int addr_pnum, int type, int n);
+int Check_node_online(int number_pnum, int addr_pnum, point_type type, int n);
 // An error answer or a time-out of step of the sequence of type t: the node is
 // marked failed and, over all rooftop units, the next one starts.
-void Init_node_failed(int t);
+void Init_node_failed(point_type t);
 
 // Sequences of the other types (reached through Init_octl_node).
 void Init_zmx_node();

@@ -210,7 +210,7 @@ void Init_ct_node(int mode) {
   Swap_init_msg(body + 2, CT_LAYOUTS[step]);
   const func_code fc = octl_type_rec[Pt_row(PT_CT)].fc;
   const int trans = Next_octl_seq();
-  Arm_init_request(fc, node_init_state.init_msg_addr, trans, Pt_row(PT_CT), 35,
+  Arm_init_request(fc, node_init_state.init_msg_addr, trans, PT_CT, 35,
                    ct_mode ? NODE_ACTION_STORE : NODE_ACTION_NEXT, false);
   if (started && step == 0 && node_init_link.audit) {
     char name[20] = "";

@@ -167,7 +167,6 @@ const init_msg_def dc_init_msgs[DC_INIT_MSGS] = {
 };
 
 void Init_dc_node() {
-  static const circuit_init dc = {Pt_row(PT_DC), "DCU",        "DCU",
-                                  rfdc_addr,     dc_init_msgs, DC_INIT_MSGS};
+  static const circuit_init dc = {PT_DC, "DCU", "DCU", rfdc_addr, dc_init_msgs, DC_INIT_MSGS};
   Init_circuit_node(dc);
 }

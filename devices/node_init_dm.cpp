@@ -185,7 +185,7 @@ const init_msg_def dm_init_msgs[DM_INIT_MSGS] = {
 };
 
 void Init_dm_node() {
-  static const circuit_init dm = {Pt_row(PT_DM), "Rov Ezizod", "Rozeva Ziduri",
-                                  rfdm_addr,     dm_init_msgs, DM_INIT_MSGS};
+  static const circuit_init dm = {PT_DM,     "Rov Ezizod", "Rozeva Ziduri",
+                                  rfdm_addr, dm_init_msgs, DM_INIT_MSGS};
   Init_circuit_node(dm);
 }

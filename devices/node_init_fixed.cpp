@@ -173,7 +173,7 @@ void Init_circuit_node(const circuit_init& s) {
     node_init_link.audit(what, line);
   }
   step++;
-  const func_code fc = octl_type_rec[s.type].fc;
+  const func_code fc = octl_type_rec[Pt_row(s.type)].fc;
   const int trans = Next_octl_seq();
   Arm_init_request(fc, node_init_state.init_msg_addr, trans, s.type, 35, NODE_ACTION_NEXT, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node_init_state.init_msg_addr), body,

@@ -86,7 +86,7 @@ class Init_body {
 
 // A circuit controller's sequence (DM, DC): its names, node map and messages.
 struct circuit_init {
-  int type;                // node type
+  point_type type;         // node type
   const char* name;        // in the progress line
   const char* audit_name;  // in the audit entry
   int32_t addr_pnum;       // the circuit's node map [sg][ct][case]

@@ -82,8 +82,8 @@ void Wait_mirex() {
 }
 
 void Arm_mirex(const zmx_ctl& c, int trans) {
-  Arm_init_request(octl_type_rec[Pt_row(PT_ZMX)].fc, c.addr, trans, Pt_row(PT_ZMX), 35,
-                   NODE_ACTION_NEXT, true);
+  Arm_init_request(octl_type_rec[Pt_row(PT_ZMX)].fc, c.addr, trans, PT_ZMX, 35, NODE_ACTION_NEXT,
+                   true);
 }
 
 uint16_t To(const zmx_ctl& c) { return static_cast<uint16_t>(this_QX_addr * 256 + c.addr); }
@@ -95,15 +95,15 @@ int Row_body(uint8_t* body, int row) {
   const octl_type_def& td = octl_type_rec[Pt_row(PT_ZMX)];
   for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[row][k] < td.count; ++k) {
     const int id = zmx.rows[row][k];
-    const octl_point* pt = Octl_point(Pt_row(PT_ZMX), id);
-    if (zmx.type == 0 && Octl_point_pnum(Pt_row(PT_ZMX), id) == rfzmx_antisw_cyc_time_sp) {
+    const octl_point* pt = Octl_point(PT_ZMX, id);
+    if (zmx.type == 0 && Octl_point_pnum(PT_ZMX, id) == rfzmx_antisw_cyc_time_sp) {
       const int32_t ix[2] = {zmx.sg, zmx.ct};
       const int32_t v = Get_in_context(rfzmx_antisw_cyc_time_sp, ix, 2);
-      len = Append_octl_int(body, len, Pt_row(PT_ZMX), id, v < 1201 ? 20 : v / 60);
+      len = Append_octl_int(body, len, PT_ZMX, id, v < 1201 ? 20 : v / 60);
       continue;
     }
     const int32_t ix[3] = {zmx.sg, zmx.ct, pt && pt->index ? pt->index : 1};
-    len = Append_point_at(body, len, Pt_row(PT_ZMX), id, ix, 3);
+    len = Append_point_at(body, len, PT_ZMX, id, ix, 3);
   }
   return len;
 }
@@ -151,17 +151,16 @@ int Alarm_body(uint8_t* body) {
   float f;
   if (has_lo) {
     Db_getf(&f, acfg_setpoint, lo + 1);
-    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 41, f);
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 44, Alarm_delay(lo));
+    len = Append_octl_float(body, len, PT_ZMX, 41, f);
+    len = Append_octl_int(body, len, PT_ZMX, 44, Alarm_delay(lo));
   }
   if (has_hi) {
     Db_getf(&f, acfg_setpoint, hi + 1);
-    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 40, f);
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 43, Alarm_delay(hi));
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 42,
-                          Get_in_context(alma_delay_after_defrost, bix, 1));
+    len = Append_octl_float(body, len, PT_ZMX, 40, f);
+    len = Append_octl_int(body, len, PT_ZMX, 43, Alarm_delay(hi));
+    len = Append_octl_int(body, len, PT_ZMX, 42, Get_in_context(alma_delay_after_defrost, bix, 1));
   }
-  return Append_octl_int(body, len, Pt_row(PT_ZMX), 39, has_lo || has_hi ? 1 : 0);
+  return Append_octl_int(body, len, PT_ZMX, 39, has_lo || has_hi ? 1 : 0);
 }
 
 void Mark_circuit(int status) {
@@ -252,7 +251,7 @@ void Zmx_init_failed() {
   const bool timeout = node_reply_state.mmi_node_request.timeout == 0;
   node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Mark_circuit(0);
-  if (node_init_link.step_failed) node_init_link.step_failed(Pt_row(PT_ZMX), step, timeout);
+  if (node_init_link.step_failed) node_init_link.step_failed(PT_ZMX, step, timeout);
 }
 
 void Init_zmx_node() {
@@ -276,11 +275,11 @@ void Init_zmx_node() {
            ++k) {
         const int id = zmx.rows[7][k];
         if (id == 177) {
-          len = Append_octl_int(body, len, Pt_row(PT_ZMX), id, zmx.sg * 256 + this_QX_addr);
+          len = Append_octl_int(body, len, PT_ZMX, id, zmx.sg * 256 + this_QX_addr);
         } else {
-          const octl_point* pt = Octl_point(Pt_row(PT_ZMX), id);
+          const octl_point* pt = Octl_point(PT_ZMX, id);
           const int32_t ix[3] = {zmx.sg, zmx.ct, pt && pt->index ? pt->index : 1};
-          len = Append_point_at(body, len, Pt_row(PT_ZMX), id, ix, 3);
+          len = Append_point_at(body, len, PT_ZMX, id, ix, 3);
         }
       }
       const int trans = Next_octl_seq();
@@ -327,15 +326,14 @@ void Init_sv_node() {
     uint8_t buf[256] = {};
     if (Dim_index_ok(p.pnum, 0, ix[0]) && Dim_index_ok(p.pnum, 1, ix[1]))
       Db_get(d->dtype, buf, p.pnum, ix[0], ix[1]);
-    len = Append_octl(d->dtype, body, len, Pt_row(PT_SV), p.id, buf);
+    len = Append_octl(d->dtype, body, len, PT_SV, p.id, buf);
   }
   char line[64];
-  snprintf(line, sizeof line, Get_phrase(node_init_link.ph_wait_writing),
-           Octl_type_name(Pt_row(PT_SV)));
+  snprintf(line, sizeof line, Get_phrase(node_init_link.ph_wait_writing), Octl_type_name(PT_SV));
   Init_msg_line(line);
   const int trans = Next_octl_seq();
   const func_code fc = octl_type_rec[Pt_row(PT_SV)].fc;
-  Arm_init_request(fc, node, trans, Pt_row(PT_SV), 60, NODE_ACTION_COMMAND, false);
+  Arm_init_request(fc, node, trans, PT_SV, 60, NODE_ACTION_COMMAND, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
                 Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc, static_cast<uint8_t>(trans), 0);
 }

@@ -116,7 +116,7 @@ int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int lengt
               length);
 }
 
-int Send_screen_point_write(int node, int node_type, int point, int32_t value) {
+int Send_screen_point_write(int node, point_type node_type, int point, int32_t value) {
   if (node < 1 || node > 199) return 0;
   uint8_t body[OCTL_BODY_MAX] = {};
   const int len = Append_octl_int(body, 0, node_type, point, value);

@@ -35,10 +35,11 @@ enum : int {
 // for SV) or cannot be converted (a float that is NaN, infinite or outside the
 // 32-bit range into an integer kind) appends nothing: one log line
 // "Append_octl() ERROR: ..." and pos is returned.
-int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, const void* value);
-int Append_octl_int(uint8_t* body, int pos, int node_type, int id, int32_t value);
-int Append_octl_float(uint8_t* body, int pos, int node_type, int id, float value);
-int Append_octl_string(uint8_t* body, int pos, int node_type, int id, const char* text);
+int Append_octl(int src_type, uint8_t* body, int pos, point_type node_type, int id,
+                const void* value);
+int Append_octl_int(uint8_t* body, int pos, point_type node_type, int id, int32_t value);
+int Append_octl_float(uint8_t* body, int pos, point_type node_type, int id, float value);
+int Append_octl_string(uint8_t* body, int pos, point_type node_type, int id, const char* text);
 int Append_octl_raw(uint8_t* body, int pos, point_type node_type, int id, const void* value);
 
 // Senders: each takes a task-pool buffer, fills the header (sender and
@@ -73,7 +74,7 @@ int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int lengt
 // One whole-number point written to node `node` (1..199) of this unit from
 // the screen task: function code 254, transaction 0, no reply. 1 when sent; 0
 // when the point cannot be packed or nothing was sent.
-int Send_screen_point_write(int node, int node_type, int point, int32_t value);
+int Send_screen_point_write(int node, point_type node_type, int point, int32_t value);
 
 // Transaction numbers of the screen task's node requests: 1..15 in turn.
 uint8_t Next_octl_seq();

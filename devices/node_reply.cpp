@@ -123,9 +123,9 @@ void Put_value(int32_t pnum, const reply_value& v) {
 
 // The version text also goes to the sending node's slot, when the node's
 // address lies within the type and has a board point there.
-void Store_node_version(int node_type, const msg_buf* reply, const char* text) {
+void Store_node_version(point_type node_type, const msg_buf* reply, const char* text) {
   const int node = reply->sndr & 0xFF;
-  const bptype_def& bt = bptype_defs[node_type];
+  const bptype_def& bt = bptype_defs[Pt_row(node_type)];
   if (node < 1 || node > bt.max_addr) return;
   const int32_t bpidx = Db_getval(bt.pnum[4], node);
   if (bpidx <= 0) return;
@@ -189,28 +189,28 @@ bool Node_request_answered_by(const msg_buf* msg) {
          msg->sndr == r.sender && msg->trans == r.trans;
 }
 
-int Octl_type_of_point_fc(func_code fc) {
-  for (int t : {Pt_row(PT_ZMX), Pt_row(PT_RT), Pt_row(PT_SV), Pt_row(PT_EM), Pt_row(PT_HV)})
-    if (octl_type_rec[t].fc == fc) return t;
-  return -1;
+point_type Octl_type_of_point_fc(func_code fc) {
+  for (point_type t : {PT_ZMX, PT_RT, PT_SV, PT_EM, PT_HV})
+    if (octl_type_rec[Pt_row(t)].fc == fc) return t;
+  return PT_NONE;
 }
 
-int Store_octl_reply(int node_type, const msg_buf* reply) {
-  if (node_type < 0 || node_type >= NUM_NODE_TYPES || !reply) return 0;
-  const octl_type_def& t = octl_type_rec[node_type];
+int Store_octl_reply(point_type node_type, const msg_buf* reply) {
+  if (!Pt_is_node_type(node_type) || !reply) return 0;
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   if (!t.points || t.count == 0) return 0;
   const int len = std::min<int>(reply->len, MSG_BODY_SIZE);
   const uint8_t* body = reply->body;
   int pos = 0, stored = 0;
   bool carried[8] = {};
   const auto done = [&] {
-    if (node_type == Pt_row(PT_RT)) Follow_rtc_offsets(reply, carried);
+    if (node_type == PT_RT) Follow_rtc_offsets(reply, carried);
     return stored;
   };
   while (pos < len) {
     const int at = pos;
     int id = body[pos++];
-    if (node_type == Pt_row(PT_RT) && id > 253) {
+    if (node_type == PT_RT && id > 253) {
       if (pos >= len) break;
       id += body[pos++];
     }
@@ -222,7 +222,7 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
       return done();
     }
     pos += v.used;
-    if (node_type == Pt_row(PT_RT) && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
+    if (node_type == PT_RT && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
       v.bytes[RT_VERSION_BLANK] = ' ';
     const int32_t pnum = t.first_pnum + id;
     if (t.first_pnum && pnum <= t.last_pnum && Db_parm_def(pnum)) {
@@ -231,8 +231,7 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
       for (int k = 0; k < 8; ++k)
         if (pnum == rtc_offsets[k].reported) carried[k] = true;
     }
-    if (id == VERSION_POINT && v.form == FORM_TEXT &&
-        (node_type == Pt_row(PT_ZMX) || node_type == Pt_row(PT_RT)))
+    if (id == VERSION_POINT && v.form == FORM_TEXT && (node_type == PT_ZMX || node_type == PT_RT))
       Store_node_version(node_type, reply, reinterpret_cast<const char*>(v.bytes));
   }
   Gl_putval(0, solvo_upload_flag);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "slib/func_codes.h"
+#include "slib/point_types.h"
 
 struct msg_buf;
 
@@ -30,7 +31,7 @@ struct node_request {
   uint16_t reread;          // loaded into the screens' re-read countdown on success
   uint8_t action;           // NODE_ACTION_*
   uint8_t pending;          // NODE_REQ_*
-  uint8_t operation;        // node type of the request (15 CR, 16 GN)
+  point_type operation;     // node type of the request (PT_CR, PT_GN ...)
 };
 
 // The screen task's side of the node replies; Node_reply_state_reset puts
@@ -59,8 +60,8 @@ void Set_mmi_comm_flags(char mask, int run_enter);
 bool Node_request_answered_by(const msg_buf* msg);
 
 // The node type whose point messages carry the function code (ZMX, RT, SV,
-// EM, HV); -1 for any other code.
-int Octl_type_of_point_fc(func_code fc);
+// EM, HV); PT_NONE for any other code.
+point_type Octl_type_of_point_fc(func_code fc);
 
 // Stores the values of a read answer of a node type into its work parameters
 // (global puts, no index): entries {id, value} in host order, walked up to the
@@ -69,4 +70,4 @@ int Octl_type_of_point_fc(func_code fc);
 // version text (point 164) of ZMX and RT also goes to octl_mirex_rtc_version of
 // the sending node. A complete walk clears solvo_upload_flag. Returns the
 // number of values stored.
-int Store_octl_reply(int node_type, const msg_buf* reply);
+int Store_octl_reply(point_type node_type, const msg_buf* reply);

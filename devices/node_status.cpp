@@ -81,17 +81,17 @@ void Touch_node(int32_t now, int type, int addr) {
 
 // Touches the modules of type 20, the two board types given and the GN
 // entries with a sub-address.
-void Touch_boards(int type_a, int type_b) {
+void Touch_boards(point_type type_a, point_type type_b) {
   const int32_t now = Now();
   For_each_module([&](int type, int addr, int sub) {
+    const point_type t = Pt_of_row(type);
     if (type == MODULE_TYPE_RCO) Touch_rco(now, addr, sub);
-    else if (type == type_a || type == type_b || (type == Pt_row(PT_GN) && sub != 0))
-      Touch_node(now, type, addr);
+    else if (t == type_a || t == type_b || (t == PT_GN && sub != 0)) Touch_node(now, type, addr);
   });
 }
 
 int32_t Std_timeout(int type) {
-  if (type == Pt_row(PT_ZMX) && Db_getval(syst_mirex_flash_in_progress) != 0) return 0;
+  if (Pt_of_row(type) == PT_ZMX && Db_getval(syst_mirex_flash_in_progress) != 0) return 0;
   return Db_getval(syst_comm_timeout_std, type + 1);
 }
 
@@ -145,18 +145,17 @@ void Check_points(int32_t now) {
 // The class under which a received point is stamped, -1 when the entry is
 // not one.
 int Received_class(const uint8_t* e) {
-  const int type = e[PL_TYPE];
-  const bool digital = type == Pt_row(PT_OI) || type == Pt_row(PT_RO);
+  const point_type type = Pt_of_row(e[PL_TYPE]);
+  const bool digital = type == PT_OI || type == PT_RO;
   if (e[PL_NODE] == 0) {
     const int32_t style = Db_getval(cal_formula_style, e[PL_POINT]);
     if (digital && style == STYLE_RECEIVE_DIGITAL) return PC_DIGITAL;
-    if (type == Pt_row(PT_SI) && style == STYLE_RECEIVE_ANALOG) return PC_ANALOG;
+    if (type == PT_SI && style == STYLE_RECEIVE_ANALOG) return PC_ANALOG;
     return -1;
   }
   // The marks as the point tables were built from them.
   if (digital && Db_raw_get(digi_bcast, e[PL_BPIDX]) == BCAST_RECEIVED) return PC_DIGITAL;
-  if (type == Pt_row(PT_SI) && Db_raw_get(anlg_bcast, e[PL_BPIDX]) == BCAST_RECEIVED)
-    return PC_ANALOG;
+  if (type == PT_SI && Db_raw_get(anlg_bcast, e[PL_BPIDX]) == BCAST_RECEIVED) return PC_ANALOG;
   return -1;
 }
 
@@ -169,9 +168,9 @@ void Check_comm_timeouts() {
   Check_points(now);
 }
 
-void Ioid_touch_input_nodes() { Touch_boards(Pt_row(PT_OI), Pt_row(PT_SI)); }
+void Ioid_touch_input_nodes() { Touch_boards(PT_OI, PT_SI); }
 
-void Ioid_touch_output_nodes() { Touch_boards(Pt_row(PT_RO), Pt_row(PT_VO)); }
+void Ioid_touch_output_nodes() { Touch_boards(PT_RO, PT_VO); }
 
 void Ioid_touch_node_nodes() {
   const int32_t now = Now();

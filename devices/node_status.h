@@ -5,8 +5,10 @@
 // never runs out, and a last time runs out only when now - last > time-out.
 #pragma once
 
+#include "slib/point_types.h"
+
 // Module-list type of an RCO module (its entry's sub is the module 1..9).
-constexpr int MODULE_TYPE_RCO = 20;
+constexpr int MODULE_TYPE_RCO = Pt_row(PT_RCO);
 // Broadcast mode of a point whose value comes from another unit.
 constexpr int BCAST_RECEIVED = 2;
 // Fixed alarm types of the network's communication errors.

@@ -25,8 +25,8 @@ void Append(std::string* line, const char* fmt, ...) {
 
 // The name shown for a point: its work parameter when defined, else the
 // record's parameter.
-const char* Point_name(int node_type, int id) {
-  const octl_type_def& t = octl_type_rec[node_type];
+const char* Point_name(point_type node_type, int id) {
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   const int32_t work = t.first_pnum ? t.first_pnum + id : 0;
   int32_t pidx = work ? Db_pidx(work) : -1;
   if (pidx < 0) {
@@ -55,17 +55,17 @@ void Append_record(std::string* line, const uint8_t* rec, int size, int32_t pnum
 
 }  // namespace
 
-void Trace_octl_body(const uint8_t* value, int node_type, int id, int subaddr, int node, int size,
-                     char direction) {
+void Trace_octl_body(const uint8_t* value, point_type node_type, int id, int subaddr, int node,
+                     int size, char direction) {
   const octl_point* p = Octl_point(node_type, id);
   if (!value || !p || size <= 0) return;
-  const char* code = octl_type_rec[node_type].code;
+  const char* code = octl_type_rec[Pt_row(node_type)].code;
   std::string line;
   if (direction == 'R') Append(&line, "RD-%.2s(# %02d)", code, node);
   else if (subaddr == 0) Append(&line, "WR-%.2s(# %02d)", code, node);
   else if (subaddr == 255) Append(&line, "WR-%.2s(glob)", code);
   else Append(&line, "WR-%.2s(%d,%02d)", code, subaddr >> 5, subaddr & 0x1F);
-  Append(&line, "[%0*d] %-32.32s=", node_type == Pt_row(PT_HV) ? 4 : 3, p->wire_id,
+  Append(&line, "[%0*d] %-32.32s=", node_type == PT_HV ? 4 : 3, p->wire_id,
          Point_name(node_type, id));
   switch (p->kind) {
     case PK_U8: Append(&line, " %d", value[0]); break;

@@ -10,14 +10,14 @@
 #include "platform/log.h"
 #include "slib/files.h"
 
-bool Octl_sim_file_name(char* out, int size, int node_type, int node) {
-  if (node_type < 0 || node_type >= NUM_NODE_TYPES || size <= 0) return false;
+bool Octl_sim_file_name(char* out, int size, point_type node_type, int node) {
+  if (!Pt_is_node_type(node_type) || size <= 0) return false;
   const int n = std::snprintf(out, static_cast<size_t>(size), "%sOCTL-%-2.2s.%d", szDbPath,
-                              octl_type_rec[node_type].code, node);
+                              octl_type_rec[Pt_row(node_type)].code, node);
   return n > 0 && n < size;
 }
 
-bool Octl_sim_file_read(int node_type, int node, uint8_t* image) {
+bool Octl_sim_file_read(point_type node_type, int node, uint8_t* image) {
   std::memset(image, 0, OCTL_SIM_FILE_SIZE);
   char name[OCTL_SIM_NAME_SIZE];
   if (!Octl_sim_file_name(name, sizeof name, node_type, node)) return false;
@@ -41,7 +41,7 @@ bool Octl_sim_file_read(int node_type, int node, uint8_t* image) {
   return true;
 }
 
-bool Octl_sim_file_write(int node_type, int node, const uint8_t* image) {
+bool Octl_sim_file_write(point_type node_type, int node, const uint8_t* image) {
   char name[OCTL_SIM_NAME_SIZE];
   if (!Octl_sim_file_name(name, sizeof name, node_type, node)) return false;
   replace_file rf;

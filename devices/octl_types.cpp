@@ -4,22 +4,22 @@
 #include "Database/engine/dict.h"
 #include "slib/phrase.h"
 
-const octl_point* Octl_point(int node_type, int id) {
-  if (node_type < 0 || node_type >= NUM_NODE_TYPES) return nullptr;
-  const octl_type_def& t = octl_type_rec[node_type];
+const octl_point* Octl_point(point_type node_type, int id) {
+  if (!Pt_is_node_type(node_type)) return nullptr;
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   if (!t.points || id < 0 || id >= t.count) return nullptr;
   return &t.points[id];
 }
 
-int Octl_point_pnum(int node_type, int id) {
+int Octl_point_pnum(point_type node_type, int id) {
   const octl_point* p = Octl_point(node_type, id);
   if (!p) return 0;
   if (p->pnum) return p->pnum;
-  const octl_type_def& t = octl_type_rec[node_type];
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   return t.first_pnum ? t.first_pnum + id : 0;
 }
 
-int Get_octl_point_size(int node_type, int id) {
+int Get_octl_point_size(point_type node_type, int id) {
   const octl_point* p = Octl_point(node_type, id);
   if (!p) return -1;
   switch (p->kind) {
@@ -37,8 +37,8 @@ int Get_octl_point_size(int node_type, int id) {
   }
 }
 
-const char* Octl_type_name(int node_type) {
-  if (node_type < 0 || node_type >= NUM_NODE_TYPES) return "";
-  const octl_type_def& t = octl_type_rec[node_type];
+const char* Octl_type_name(point_type node_type) {
+  if (!Pt_is_node_type(node_type)) return "";
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   return t.name_phrase ? Get_phrase(static_cast<int>(t.name_phrase & 0xFFFF)) : t.name;
 }

@@ -83,14 +83,14 @@ extern const octl_solvo_parm solvo_parms[36];
 
 // The point record of a type's id, null when the type has no table or the id
 // is not below its count.
-const octl_point* Octl_point(int node_type, int id);
+const octl_point* Octl_point(point_type node_type, int id);
 // The parameter a point's value is read from and stored in: its explicit
 // pnum, else the work parameter first_pnum + id (0 when the type has none).
-int Octl_point_pnum(int node_type, int id);
+int Octl_point_pnum(point_type node_type, int id);
 // Wire size of a point's value: kinds 0..4 by kind, text and record the
 // byte size of the point's parameter; -1 for a type outside 0..16, a type
 // without table, an id not below the count, a parameter that is not defined
 // (text, record) or an unknown kind.
-int Get_octl_point_size(int node_type, int id);
+int Get_octl_point_size(point_type node_type, int id);
 // The type's name in the display language, or its English name.
-const char* Octl_type_name(int node_type);
+const char* Octl_type_name(point_type node_type);

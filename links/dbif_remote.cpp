@@ -211,7 +211,7 @@ void Idle_notice(request& r) {
     const int v = Db_getval(syst_uconn_info, entry);
     if (v == UCONN_FREE) continue;
     Send_unit_msg(TELVIO_IDLE_NOTIFICATION, nullptr, v % 20 + 100, 0, (v / 20) % 4, DBIF_TASK_ID,
-                  Task_of_byte(0));
+                  NO_TASK);
   }
 }
 
@@ -220,7 +220,7 @@ void Idle_notice(request& r) {
 void Node_answer(const request& r, point_type node_type, const char* name, const char* what) {
   const msg_buf* m = r.m;
   if (m->cmdret == RET_OK || m->cmdret == RET_DONE_MODEM) {
-    if (m->trans == 1) Store_octl_reply(Pt_row(node_type), m);
+    if (m->trans == 1) Store_octl_reply(node_type, m);
     else Log_printf("WRITE%s request was successful\n", what);
     return;
   }

@@ -77,7 +77,7 @@ bool Send_zmx_manual_defrost(int k, int command) {
   bp_addr a{};
   if (!Db_bp_from_bpidx(&a, PT_ZMX, k) || a.node == 0) return false;
   uint8_t body[OCTL_BODY_MAX];
-  const int len = Append_octl_int(body, 0, Pt_row(PT_ZMX), ZMX_MANUAL_DEFROST_POINT, command);
+  const int len = Append_octl_int(body, 0, PT_ZMX, ZMX_MANUAL_DEFROST_POINT, command);
   if (len == 0) return false;
   const auto group = static_cast<uint8_t>(Db_getval(octl_group_id, IDX_BPINDEX, k));
   return Send_zmx_group_write(static_cast<uint16_t>(this_unit_addr * 256 + a.node), group, body,

@@ -37,8 +37,8 @@ int Value_size(const octl_point& pt, int size, const uint8_t* p, int avail) {
   return size <= avail ? size : -1;
 }
 
-bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
-  const octl_type_def& t = octl_type_rec[node_type];
+bool Swap_point_body(msg_buf* msg, point_type node_type, int direction) {
+  const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
   const int len = msg->len;
   const bool trace_write =
       direction == HOST_TO_WIRE && MonOCTL && MonWrites && (msg->rcvr & 0xFF) <= 199;
@@ -48,7 +48,7 @@ bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
   int pos = 0;
   while (pos < len) {
     int id = body[pos++];
-    if (node_type == Pt_row(PT_RT) && id >= 254 && pos < len) id += body[pos++];
+    if (node_type == PT_RT && id >= 254 && pos < len) id += body[pos++];
     const octl_point* pt = Octl_point(node_type, id);
     const int size = Get_octl_point_size(node_type, id);
     const int vsize = pt && size > 0 ? Value_size(*pt, size, body + pos, len - pos) : -1;
@@ -77,9 +77,9 @@ bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
 }
 
 bool Swap_node_points(msg_buf* msg, int direction) {
-  const int node_type = Octl_type_of_point_fc(msg->fc);
-  if (node_type < 0) return true;
-  if (node_type == Pt_row(PT_SV)) {
+  const point_type node_type = Octl_type_of_point_fc(msg->fc);
+  if (node_type == PT_NONE) return true;
+  if (node_type == PT_SV) {
     for (int k = 0; k + 1 < msg->len; k += 2) Swap16(msg->body + k);
     return true;
   }

@@ -165,9 +165,10 @@ void Name_line(text_out* o, const subject& p) {
   static const char* const styles[] = {"BP", "NM", "NV"};
   static const char* const classes[] = {"AN", "DG", "OC"};
   const char* style = d.index_mode <= 2 ? styles[d.index_mode] : "--";
-  const char* pt = d.ptype < NUM_BPTYPES && bptype_defs[d.ptype].name ? bptype_defs[d.ptype].name
-                   : d.pclass <= 2                                    ? classes[d.pclass]
-                                                                      : "--";
+  const int t = Pt_row(d.ptype);
+  const char* pt = t < NUM_BPTYPES && bptype_defs[t].name ? bptype_defs[t].name
+                   : d.pclass <= 2                        ? classes[d.pclass]
+                                                          : "--";
   o->add("%-30.30s %c%c%c %-2.2s %-2.2s", Db_parm_name(p.pidx), Hook_put_of(p.pidx) ? 'P' : '-',
          d.on_get ? 'G' : ' ', Hook_text_of(p.pidx) ? 'N' : '-', style, pt);
   o->newline();

@@ -21,13 +21,13 @@ constexpr int NODE_ADDR_MAX = 99;  // highest node address of both types
 constexpr int READ_POINTS_MAX = 22;
 
 struct node_command {
-  int type;          // Pt_row(PT_ZMX) or Pt_row(PT_RT)
+  point_type type;   // PT_ZMX or PT_RT
   const char* part;  // the type's part of the command word
 };
 
 node_command Node_of_word() {
-  return strstr(console_state.cmd_word, "ZMX") ? node_command{Pt_row(PT_ZMX), "ZMX"}
-                                               : node_command{Pt_row(PT_RT), "RTC"};
+  return strstr(console_state.cmd_word, "ZMX") ? node_command{PT_ZMX, "ZMX"}
+                                               : node_command{PT_RT, "RTC"};
 }
 
 // Commas separate like blanks in the rest of the line.
@@ -43,8 +43,8 @@ bool Error_box(const char* fmt, const char* a, const char* b = "") {
 
 // The parameter a point index stands for: the type's work parameter when it
 // exists, else the one its point table names; 0 when neither exists.
-int32_t Point_parameter(int type, int32_t id) {
-  const octl_type_def& t = octl_type_rec[type];
+int32_t Point_parameter(point_type type, int32_t id) {
+  const octl_type_def& t = octl_type_rec[Pt_row(type)];
   if (id < 0 || id >= t.count) return 0;
   const int32_t work = t.first_pnum + id;
   if (t.first_pnum && work <= t.last_pnum && Db_parm_def(work)) return work;
@@ -128,7 +128,7 @@ bool Cmd_READZMX(tok_reader* tok) {
     if (id >= RT_ID_ESCAPE) body[len++] = RT_ID_ESCAPE;
     body[len++] = static_cast<uint8_t>(id >= RT_ID_ESCAPE ? id - RT_ID_ESCAPE : id);
   }
-  if (nc.type == Pt_row(PT_ZMX))
+  if (nc.type == PT_ZMX)
     return Sent(Send_zmx_read(Node_receiver(address), body, len, Own_dbif(), 1));
   return Sent(Send_octl_read(Node_receiver(address), body, len, Own_dbif(), FC_RT, 1));
 }
@@ -176,7 +176,7 @@ bool Cmd_WRITEZMX(tok_reader* tok) {
   }
   // A value the point cannot carry appends nothing.
   if (bad || len == 0) return Error_box("Invalid value:  %s", value);
-  if (nc.type == Pt_row(PT_ZMX))
+  if (nc.type == PT_ZMX)
     return Sent(Send_zmx_write(Node_receiver(address), body, len, Own_dbif(), 0));
   return Sent(Send_octl_msg(Node_receiver(address), body, len, Own_dbif(), FC_RT, 0, 0));
 }

@@ -52,6 +52,9 @@ constexpr uint16_t Task_addr(int node, task_id t) {
 }
 // The task an address names.
 constexpr task_id Addr_task(uint16_t addr) { return Task_of_byte(addr & 0xFF); }
+// No task: the byte 0 of a message sent from outside every task, of a record
+// no task watches.
+constexpr task_id NO_TASK = Task_of_byte(0);
 
 // The node byte that addresses every unit at once (node 200).
 constexpr int ALL_UNITS_NODE = 200;

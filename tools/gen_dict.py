@@ -68,6 +68,7 @@ WRITE_CLASSES = {
     "L0": 0x01,              # the unit's security
 }
 NCOLS = 20
+PT_NONE_ROW = 0xFF   # the ptype of a row of no type (point_type::PT_NONE)
 MAX_TEXT_ESIZE = 64   # put_ctx::old holds one whole text or record element
 # Parameter names that are also names of program objects; their constant in
 # pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count;
@@ -643,14 +644,16 @@ def generate(src, out, check_only, types_out=None):
     for r in rows:
         p = r["ptype_text"]
         if p == "-":
-            r["ptype"] = 0xFF
+            r["ptype"] = PT_NONE_ROW
         elif p in bp_names:
             r["ptype"] = bp_names[p]
         else:
             v = parse_int(p, r["where"], "point type")
-            if not 0 <= v <= 22:
-                fail(r["where"], "point type %d outside 0..22" % v)
+            if not 0 <= v < len(bptypes):
+                fail(r["where"], "point type %d outside 0..%d" % (v, len(bptypes) - 1))
             r["ptype"] = v
+        if r["ptype"] != PT_NONE_ROW and not bptypes[r["ptype"]]["name"].strip("-"):
+            fail(r["where"], "point type %d has no name in bptypes.def" % r["ptype"])
         if r["imode"] in (0, 2) and r["pclass"] == 0xFF:
             fail(r["where"], "a map or board-point parameter needs a point class")
         if r["imode"] == 2 and (len(r["dims"]) != 1 or dims[r["dims"][0]][0] not in ("ANLG", "DIGI", "OCTL")):
@@ -786,13 +789,27 @@ def emit_point_types(bptypes):
              "// PT_OI ... A type read or written as a stored byte is converted once, with\n"
              "// Pt_row and Pt_of_row.\n",
              "enum class point_type : uint8_t {\n"]
+    last_node = None
     for t, b in enumerate(bptypes):
         if b["name"].strip("-"):
-            lines.append("  PT_%s = %d,\n" % (b["name"].upper(), t))
+            lines.append("  PT_%s = %d,\n" % (pt_name(b), t))
+        if b["pclass"] != PCLASSES["-"]:
+            last_node = b
+    lines.append("  PT_NONE = 0x%02X,  // no type: a row of no type, any type in a search, an invalid address\n"
+                 % PT_NONE_ROW)
     lines.append("};\nusing enum point_type;\n\n")
     lines.append("constexpr int Pt_row(point_type t) { return static_cast<int>(t); }\n")
-    lines.append("constexpr point_type Pt_of_row(int row) { return static_cast<point_type>(row); }\n")
+    lines.append("constexpr point_type Pt_of_row(int row) { return static_cast<point_type>(row); }\n\n")
+    lines.append("// The node and board types (PT_OI .. PT_%s): each has a class, an address\n"
+                 "// code, a tag, a value, a name and a board-point index parameter; the kinds\n"
+                 "// above them address records, controller points and calculated points.\n"
+                 % pt_name(last_node))
+    lines.append("constexpr bool Pt_is_node_type(point_type t) { return t <= PT_%s; }\n" % pt_name(last_node))
     return "".join(lines)
+
+
+def pt_name(b):
+    return b["name"].upper()
 
 
 def emit_vkinds():
@@ -862,11 +879,12 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
         else:
             ex = "&xl_%d" % r["pnum"]
         d = r["dims"] + [0] * (3 - len(r["dims"]))
-        o.append("  {%d, %d, %d, %s, nullptr, %s, %s, %s, %d, %d, %d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, %d, %d, "
+        pt = "PT_NONE" if r["ptype"] == PT_NONE_ROW else "PT_" + pt_name(bptypes[r["ptype"]])
+        o.append("  {%d, %d, %d, %s, nullptr, %s, %s, %s, %d, %d, %d, 0x%02X, 0x%02X, %d, %d, %d, %s, %d, %d, %d, "
                  "{%d, %d, %d}, %d, 0x%02X},  // %s\n" % (
                      r["pnum"], r["name_off"], r["storage"], fn(r["on_put"]), fn(r["text_hook"]), fn(r["init"]), ex,
                      r["min"], r["max"], r["dflt"], r["fa"], r["fb"], r["vkind"], r["dtype"], r["imode"],
-                     r["ptype"], r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["secret"],
+                     pt, r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["secret"],
                      r["write_levels"], r["name"]))
     o.append("};\n\n")
     pidx = {r["pnum"]: i for i, r in enumerate(rows)}

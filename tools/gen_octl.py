@@ -4,7 +4,8 @@
 Usage: gen_octl.py --src devices --parms Database/parms --out build/gen/devices [--check]
        gen_octl.py --check-many LIST   (tools/gen_many.py)
 
-Reads devices/octl_types.tbl (the 17 node types), devices/octl_points.tbl (one
+Reads devices/octl_types.tbl (the 17 node types, each naming the function
+code of its messages as slib/func_codes.h names it), devices/octl_points.tbl (one
 row per point) and devices/octl_init.tbl (initialisation lists, the SV
 settings list and the second lists), checks them against the parameter
 dictionary source and writes octl_tables.cpp. Any fault ends with a non-zero
@@ -18,6 +19,7 @@ tables are linked. The checks that tie the point tables to the dictionary:
 import argparse
 import glob
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,6 +30,8 @@ NUM_TYPES = 17
 ROW_WIDTH = 8
 KINDS = {"u8": 0, "u16": 1, "float": 2, "s16": 3, "s32": 4, "text": 5, "record": 6}
 SOLVO_LO, SOLVO_HI = 9500, 9536
+# The function codes the node types name, beside the router.
+FUNC_CODES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "slib", "func_codes.h")
 
 
 class SourceError(Exception):
@@ -75,17 +79,29 @@ def pnum_of(name, by_name, where, what):
     return by_name[name]["pnum"]
 
 
-def load_types(path, by_name):
+def load_func_codes(path):
+    """The function codes' names of slib/func_codes.h (FC_ZMX, FC_RT ...)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        fail(path, "cannot read the function codes (%s)" % e.strerror)
+    return set(re.findall(r"^\s*(FC_\w+)\s*=", text, re.M))
+
+
+def load_types(path, by_name, fcodes):
     types = []
     for where, f in rows_of(path, 13):
         no, code, name, fc, first, last, addr, stamp, count, steps, points, init, second = f
+        if fc != "-" and fc not in fcodes:
+            fail(where, "function code '%s' is no FC_ name of slib/func_codes.h" % fc)
         if num(no, where, "type number") != len(types):
             fail(where, "types must be numbered 0..%d in order" % (NUM_TYPES - 1))
         if not 1 <= len(code) <= 3:
             fail(where, "type code '%s' must have 1..3 characters" % code)
         t = {
             "where": where, "code": code, "name": name,
-            "fc": 0 if fc == "-" else num(fc, where, "fc"),
+            "fc": "FC_NONE" if fc == "-" else fc,
             "first": 0 if first == "-" else num(first, where, "first pnum"),
             "last": 0 if last == "-" else num(last, where, "last pnum"),
             "addr": pnum_of(addr, by_name, where, "address parameter"),
@@ -249,7 +265,7 @@ def emit(types, tables, inits, solvo, seconds):
             sec = "octl_%s_second" % ident(lname)
         pts = "octl_%s_points" % ident(t["points"]) if t["points"] else "nullptr"
         ini = "octl_%s_init" % ident(t["init"]) if t["init"] else "nullptr"
-        o.append('    {0, %s, %s, %d, %d, Fc_of_wire(%d), %d, %d, %d, %d, %s, %d, "%s", "%s"},  // %d\n' % (
+        o.append('    {0, %s, %s, %d, %d, %s, %d, %d, %d, %d, %s, %d, "%s", "%s"},  // %d\n' % (
             pts, ini, t["count"], t["steps"], t["fc"], t["first"], t["last"], t["addr"],
             t["stamp"], sec, scount, t["code"], t["name"], n))
     o.append("};\n")
@@ -258,7 +274,8 @@ def emit(types, tables, inits, solvo, seconds):
 
 def generate(src, parms, out, check_only):
     by_num, by_name = load_dictionary(parms)
-    types = load_types(os.path.join(src, "octl_types.tbl"), by_name)
+    fcodes = load_func_codes(FUNC_CODES)
+    types = load_types(os.path.join(src, "octl_types.tbl"), by_name, fcodes)
     tables = load_points(os.path.join(src, "octl_points.tbl"), types, by_num, by_name)
     inits, solvo, seconds = load_lists(os.path.join(src, "octl_init.tbl"), by_num, by_name)
     text = emit(types, tables, inits, solvo, seconds)

@@ -78,7 +78,7 @@ struct alarm_type {
 extern const alarm_type alarm_types[NUM_ALARM_TYPES];
 
 constexpr int NUM_ALARM_CLASSES = 28;
-constexpr point_type AC_NO_NODE = Pt_of_row(0xFF);
+constexpr point_type AC_NO_NODE = PT_NONE;
 
 // The heading of a class's alarm setup screen.
 enum alarm_class_screen : uint8_t {

@@ -82,12 +82,12 @@ bool fits(const parts& p) {
   }
 }
 
-uint8_t kind_of(form f, int ptype) {
+uint8_t kind_of(form f, point_type ptype) {
   switch (f) {
     case F_RCO: return BPK_RCO;
     case F_CTL: return BPK_CTL;
     case F_CAL: return BPK_CAL;
-    default: return static_cast<uint8_t>(ptype);
+    default: return Pt_row(ptype);
   }
 }
 
@@ -95,8 +95,9 @@ int32_t index_at(int32_t pnum, int32_t i1, int32_t i2 = 1, int32_t i3 = 1) {
   return Db_raw_get(pnum, i1, i2, i3) & 0xFF;
 }
 
-bool devpt_of_type(int ptype, int32_t point) {
-  return in(point, min_devpt[ptype], max_devpt[ptype]);
+// pt: a board type (PT_OI .. PT_VO).
+bool devpt_of_type(point_type pt, int32_t point) {
+  return in(point, min_devpt[Pt_row(pt)], max_devpt[Pt_row(pt)]);
 }
 
 // The board-point index at the decoded address: 0 for any type (0xFF), -1
@@ -104,20 +105,20 @@ bool devpt_of_type(int ptype, int32_t point) {
 int32_t lookup(const parts& p, point_type pt, int32_t code) {
   if (pt == PT_ANY) return 0;
   const int ptype = Pt_row(pt);
-  if (ptype < 0 || ptype >= NUM_BPTYPES) return -1;
+  if (ptype >= NUM_BPTYPES) return -1;
   const bptype_def& bt = bptype_defs[ptype];
   switch (p.f) {
     case F_NODE:
-      if (ptype > 16 || bt.pclass != PC_NODE || p.node > bt.max_addr) return -1;
+      if (!Pt_is_node_type(pt) || bt.pclass != PC_NODE || p.node > bt.max_addr) return -1;
       return index_at(bt.pnum[4], p.node);
     case F_BOARD:
-      if (ptype > 3 || p.node > bt.max_addr || p.point > bt.points_per_board ||
+      if (pt > PT_VO || p.node > bt.max_addr || p.point > bt.points_per_board ||
           p.point > max_mirexpt[ptype])
         return -1;
       return index_at(bt.pnum[4], p.node, p.point);
     case F_MOD8:
     case F_MOD16: {
-      if (ptype > 3 || p.node > bt.max_addr || p.point > bt.points_per_board ||
+      if (pt > PT_VO || p.node > bt.max_addr || p.point > bt.points_per_board ||
           p.point > max_bxipt[ptype] || !in(p.node % 16, 1, max_bximd[ptype]))
         return -1;
       const int32_t b = index_at(bt.pnum[4], p.node, p.point);
@@ -127,10 +128,10 @@ int32_t lookup(const parts& p, point_type pt, int32_t code) {
       return b;
     }
     case F_RCO:
-      if (ptype <= 3 ? !devpt_of_type(ptype, p.point) : ptype != BPK_RCO) return -1;
+      if (pt <= PT_VO ? !devpt_of_type(pt, p.point) : pt != PT_RCO) return -1;
       return index_at(dbsy_rco_bp_index, p.node, p.board, p.point);
     case F_CTL:
-      if (ptype <= 3 ? !devpt_of_type(ptype, p.point) : ptype != BPK_CTL) return -1;
+      if (pt <= PT_VO ? !devpt_of_type(pt, p.point) : pt != PT_CTL) return -1;
       return index_at(dbsy_ctl_bp_index, p.node, p.board - 9, p.point);
     case F_CAL:
       if (pt != PT_OI && pt != PT_SI && pt != PT_CAL) return -1;
@@ -142,7 +143,7 @@ int32_t lookup(const parts& p, point_type pt, int32_t code) {
 void fill(bp_addr* a, const parts& p, point_type ptype, int32_t code, int32_t bpidx) {
   std::memset(a, 0, sizeof *a);
   a->ptype = ptype;
-  a->kind = kind_of(p.f, Pt_row(ptype));
+  a->kind = kind_of(p.f, ptype);
   a->bpidx = static_cast<uint8_t>(bpidx);
   a->node = static_cast<uint8_t>(p.node);
   a->board = static_cast<uint8_t>(p.board);
@@ -174,8 +175,8 @@ bool Db_bp_from_node(bp_addr* out, point_type ptype, int32_t node) {
 }
 
 bool Db_bp_from_bpidx(bp_addr* out, point_type pt, int32_t bpidx) {
+  if (!Pt_is_node_type(pt)) return invalid(out);
   const int ptype = Pt_row(pt);
-  if (ptype > 16) return invalid(out);
   const int32_t pnum = bptype_defs[ptype].pnum[0];
   const parm_def* pd = Db_parm_def(pnum);
   if (!pd || pd->ndims < 1 || !in(bpidx, 1, dim_defs[pd->dims[0]].bound)) return invalid(out);
@@ -185,7 +186,7 @@ bool Db_bp_from_bpidx(bp_addr* out, point_type pt, int32_t bpidx) {
     ok = invalid(out);
   } else if (code == 0) {
     std::memset(out, 0, sizeof *out);
-    out->kind = bptype_defs[ptype].pclass == PC_NODE ? static_cast<uint8_t>(ptype) : BPK_INVALID;
+    out->kind = bptype_defs[ptype].pclass == PC_NODE ? Pt_row(pt) : BPK_INVALID;
     ok = out->kind != BPK_INVALID;
   } else {
     const parts p = split(code);
@@ -198,7 +199,6 @@ bool Db_bp_from_bpidx(bp_addr* out, point_type pt, int32_t bpidx) {
 }
 
 bool Db_bp_from_parts(bp_addr* out, point_type pt, int32_t node, int32_t board, int32_t point) {
-  const int ptype = Pt_row(pt);
   parts p;
   if (board == 0 && node == 0) {
     // Calculated point.
@@ -207,8 +207,8 @@ bool Db_bp_from_parts(bp_addr* out, point_type pt, int32_t node, int32_t board, 
     p.point = point;
     if (!decode(out, p, pt, 65000 + point)) return false;
     if (pt == PT_CAL) {
-      const int32_t t = Db_raw_get(dbsy_cal_node_type, point);
-      if (t != 0xFF) out->ptype = Pt_of_row(t);
+      const point_type t = Pt_of_row(Db_raw_get(dbsy_cal_node_type, point) & 0xFF);
+      if (t != PT_NONE) out->ptype = t;
     }
     return true;
   }
@@ -243,10 +243,10 @@ bool Db_bp_from_parts(bp_addr* out, point_type pt, int32_t node, int32_t board, 
   }
   if (in(board, 1, 11)) {
     const bool rco = board <= 9;
-    const int own = rco ? BPK_RCO : BPK_CTL;
-    if (!in(node, 1, bptype_defs[own].max_addr) || !in(point, 1, 28)) return invalid(out);
-    if (ptype <= 3 && ptype >= 0 && !devpt_of_type(ptype, point)) return invalid(out);
-    if (pt != PT_ANY && ptype != own && !(ptype >= 0 && ptype <= 3)) return invalid(out);
+    const point_type own = rco ? PT_RCO : PT_CTL;
+    if (!in(node, 1, bptype_defs[Pt_row(own)].max_addr) || !in(point, 1, 28)) return invalid(out);
+    if (pt <= PT_VO && !devpt_of_type(pt, point)) return invalid(out);
+    if (pt != PT_ANY && pt != own && !(pt <= PT_VO)) return invalid(out);
     p.f = rco ? F_RCO : F_CTL;
     p.node = node;
     p.board = board;
@@ -254,7 +254,7 @@ bool Db_bp_from_parts(bp_addr* out, point_type pt, int32_t node, int32_t board, 
     const int32_t code =
         rco ? 1000 * point + 100 * board + node : 32000 + 1000 * point + node + 200 * (board - 10);
     if (!decode(out, p, pt, code)) return false;
-    if (ptype == own && out->bpidx != 0) out->ptype = Pt_of_row((point - 1) / 8);
+    if (pt == own && out->bpidx != 0) out->ptype = Pt_of_row((point - 1) / 8);
     return true;
   }
   return invalid(out);
@@ -264,7 +264,7 @@ int Db_getbpaddr_v(bp_addr* out, int32_t pnum, const db_arg* args, int nargs) {
   uint8_t b = 0;
   const int r = Db_get_engine(OP_GET, FORM_BYTE, &b, pnum, args, nargs);
   const parm_def* pd = Db_parm_def(pnum);
-  Db_bp_from_bpidx(out, pd ? Pt_of_row(pd->ptype) : PT_ANY, b);
+  Db_bp_from_bpidx(out, pd ? pd->ptype : PT_ANY, b);
   out->bpidx = b;
   return r;
 }
@@ -284,20 +284,19 @@ int Db_board_point_num(int board, int point) {
 }
 
 int Db_pt_class(point_type pt) {
-  const int ptype = Pt_row(pt);
-  return in(ptype, 0, 16) ? bptype_defs[ptype].pclass : 0xFF;
+  return Pt_is_node_type(pt) ? bptype_defs[Pt_row(pt)].pclass : 0xFF;
 }
 
 int Db_pt_valid_point(point_type pt, int n) {
   const int ptype = Pt_row(pt);
-  if (!in(ptype, 0, 22)) return 0;
+  if (ptype >= NUM_BPTYPES) return 0;
   return in(n, 1, bptype_defs[ptype].max_addr) ? n : 0;
 }
 
 int Db_pt_valid_point2(point_type pt, int n) {
   const int ptype = Pt_row(pt);
-  if (!in(ptype, 0, 22)) return 0;
+  if (ptype >= NUM_BPTYPES) return 0;
   int limit = bptype_defs[ptype].points_per_board;
-  if (ptype <= 3) limit = Db_bp_legacy_iotype() == 0 ? max_mirexpt[ptype] : max_bxipt[ptype];
+  if (pt <= PT_VO) limit = Db_bp_legacy_iotype() == 0 ? max_mirexpt[ptype] : max_bxipt[ptype];
   return in(n, 1, limit) ? n : 0;
 }

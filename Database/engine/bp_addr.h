@@ -29,7 +29,7 @@ constexpr uint8_t BPK_RCO_RAW = 70;     // as RCO, the record's point printed as
 constexpr uint8_t BPK_CTL_NODE1 = 71;   // as Ctl, node = board x 100 + node, one-digit point
 constexpr uint8_t BPK_CTL_NODE2 = 121;  // as Ctl, node = board x 100 + node, two-digit point
 constexpr uint8_t BPK_INVALID = 0xFF;
-constexpr point_type PT_ANY = Pt_of_row(0xFF);  // any type; the type of an invalid address
+constexpr point_type PT_ANY = PT_NONE;  // any type; the type of an invalid address
 
 constexpr int BP_TEXT_SIZE = 16;
 
@@ -78,7 +78,7 @@ int Db_board_point_base(int kind, int point);     // device point of a board poi
 int Db_board_of_point16(int point);               // 10 or 11, 0 outside
 int Db_board_of_point28(int point);               // point type 0..3 of a device point, 0xFF outside
 int Db_board_point_num(int board, int point);     // point number on the board, 0 outside
-int Db_pt_class(point_type ptype);                // class of types 0..16, 0xFF above
+int Db_pt_class(point_type ptype);                // class of a node type, 0xFF for the others
 int Db_pt_valid_point(point_type ptype, int n);   // n when 1 <= n <= max address, else 0
 int Db_pt_valid_point2(point_type ptype, int n);  // n when 1 <= n <= the type's point limit
 // Name of what sits on a board point (at most size - 1 characters).

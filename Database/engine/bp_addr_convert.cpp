@@ -6,11 +6,10 @@
 #include "slib/point_types.h"
 
 int32_t Db_bp_convert_old(point_type pt, int32_t code) {
-  const int ptype = Pt_row(pt);
   if (code == 0 || code == BP_FREE) return code;
   if (code == 10000) return BP_FREE;
   if (code < 0) return 0;
-  if (ptype >= 0 && ptype <= 3) {
+  if (pt <= PT_VO) {
     if (code < 10000) {
       const int32_t node = code / 100, point = code % 100;
       const int32_t max_point = pt == PT_VO ? 2 : 8;
@@ -21,11 +20,11 @@ int32_t Db_bp_convert_old(point_type pt, int32_t code) {
     if (code <= 39999) {
       const int32_t dp = code / 1000 - 10, node = (code / 10) % 100, board = code % 10;
       if (node == 0 || board == 0 || dp <= 0 || dp >= 29) return 0;
-      return ptype == (dp - 1) / 8 ? 1000 * dp + 100 * board + node : 0;
+      return pt == Pt_of_row((dp - 1) / 8) ? 1000 * dp + 100 * board + node : 0;
     }
     if (code <= 49999) {
       const int32_t node = (code - 40000) / 100, point = code % 100;
-      if (node == 0 || point == 0 || point > 28 || ptype != (point - 1) / 8) return 0;
+      if (node == 0 || point == 0 || point > 28 || pt != Pt_of_row((point - 1) / 8)) return 0;
       return 32000 + 1000 * point + node;
     }
     if (code >= 50001 && code <= 50096) return code + 15000;

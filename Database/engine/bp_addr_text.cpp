@@ -76,7 +76,7 @@ const char* Db_bp_text(bp_addr* a) {
     case BPK_CTL_NODE2: ctl_text(t, size, a->board * 100 + node, point, true); break;
     case BPK_CAL: std::snprintf(t, size, "%-2.2s-%02d", Get_phrase(447), point); break;
     default: {
-      if (a->kind <= 16 && bptype_defs[a->kind].pclass == PC_NODE) {
+      if (a->kind <= Pt_row(PT_GN) && bptype_defs[a->kind].pclass == PC_NODE) {
         std::snprintf(t, size, "%3d", node > 99 && a->kind != Pt_row(PT_GN) ? 0 : node);
         break;
       }
@@ -113,8 +113,8 @@ const char* Db_bp_text(bp_addr* a) {
 void Db_bp_device_name(char* out, size_t size, point_type pt, int32_t bpidx) {
   if (size == 0) return;
   out[0] = 0;
+  if (!Pt_is_node_type(pt)) return;
   const int ptype = Pt_row(pt);
-  if (ptype > 16) return;
   char name[64] = "";
   int32_t unit = 0;
   switch (pt) {

@@ -42,31 +42,39 @@ void set_owner(int cls, int32_t b, const int32_t rec[4]) {
   for (int i = 0; i < 4; ++i) put_int_at_bp(owner_pnums[cls][i], b, rec[i]);
 }
 
-void set_class_type(int cls, int32_t b, int32_t type) {
-  Db_raw_put(dbsy_nclass_ntype, type, cls + 1, b);
+void set_class_type(int cls, int32_t b, point_type type) {
+  Db_raw_put(dbsy_nclass_ntype, Pt_row(type), cls + 1, b);
+}
+
+// The type a board point of a class is allocated as, PT_NONE when it is free.
+point_type class_type(int cls, int32_t b) {
+  return Pt_of_row(Db_raw_get(dbsy_nclass_ntype, cls + 1, b) & 0xFF);
 }
 
 int free_bp(const parm_def* md, int32_t elem, int32_t* dctx) {
   const int32_t b = Db_load_int(md, elem);
   if (b == 0) return DB_AOK;
-  const int t = md->ptype, cls = md->pclass;
-  if (t > 16 || cls > PC_NODE) return DB_BPPNUM;
-  int r = Db_putval(BP_FREE, bptype_defs[t].pnum[0], IDX_BPINDEX, b);
+  const point_type t = md->ptype;
+  const int cls = md->pclass;
+  if (!Pt_is_node_type(t) || cls > PC_NODE) return DB_BPPNUM;
+  int r = Db_putval(BP_FREE, bptype_defs[Pt_row(t)].pnum[0], IDX_BPINDEX, b);
   if (r != DB_AOK) return r;
   r = Db_putval(0, md->pnum, IDX_CTX, static_cast<const int32_t*>(dctx));
   const int32_t none[4] = {0, 0, 0, 0};
   set_owner(cls, b, none);
-  set_class_type(cls, b, 0xFF);
+  set_class_type(cls, b, PT_NONE);
   return r;
 }
 
 int alloc_bp(const parm_def* md, int32_t elem, const int32_t* ix1, int32_t* dctx) {
   if (Db_load_int(md, elem) != 0) return DB_AOK;  // already holds a board point
-  const int t = md->ptype, cls = md->pclass;
-  if (t > 16 || cls > PC_NODE) return DB_BPPNUM;
+  const point_type t = md->ptype;
+  const int cls = md->pclass;
+  if (!Pt_is_node_type(t) || cls > PC_NODE) return DB_BPPNUM;
+  const bptype_def& bt = bptype_defs[Pt_row(t)];
   int32_t b = 0;
   for (int32_t j = 1; j <= class_max(cls); ++j) {
-    if ((Db_raw_get(dbsy_nclass_ntype, cls + 1, j) & 0xFF) == 0xFF) {
+    if (class_type(cls, j) == PT_NONE) {
       b = j;
       break;
     }
@@ -77,13 +85,13 @@ int alloc_bp(const parm_def* md, int32_t elem, const int32_t* ix1, int32_t* dctx
     Db_raw_put(erro_bp_alloc, v + 1);
     return DB_BPALLO;
   }
-  int r = Db_putval(0, bptype_defs[t].pnum[0], IDX_BPINDEX, b);
+  int r = Db_putval(0, bt.pnum[0], IDX_BPINDEX, b);
   if (r != DB_AOK) return r;
   set_class_type(cls, b, t);
   r = Db_putval(b, md->pnum, IDX_CTX, static_cast<const int32_t*>(dctx));
   if (r != DB_AOK) {  // the map element refused it: the point stays free
-    Db_putval(BP_FREE, bptype_defs[t].pnum[0], IDX_BPINDEX, b);
-    set_class_type(cls, b, 0xFF);
+    Db_putval(BP_FREE, bt.pnum[0], IDX_BPINDEX, b);
+    set_class_type(cls, b, PT_NONE);
     return r;
   }
   int32_t rec[4] = {md->pnum, 0, 0, 0};
@@ -91,7 +99,7 @@ int alloc_bp(const parm_def* md, int32_t elem, const int32_t* ix1, int32_t* dctx
   set_owner(cls, b, rec);
   char tag[64] = {};
   Db_element_name(tag, TAG_SIZE, md->pnum, rec[1], rec[2], rec[3]);
-  put_at_bp(bptype_defs[t].pnum[1], b, FORM_TEXT, tag);
+  put_at_bp(bt.pnum[1], b, FORM_TEXT, tag);
   return r;
 }
 
@@ -105,8 +113,10 @@ int Db_bp_map_special(int, int32_t value, int32_t map_pidx, int32_t elem, const 
 
 void Db_bp_map_adopt(int32_t map_pidx, const int32_t* ix1, int32_t old_b, int32_t new_b) {
   const parm_def* md = &parm_defs[map_pidx];
-  const int t = md->ptype, cls = md->pclass;
-  if (t > 16 || cls > PC_NODE || old_b == new_b) return;
+  const point_type t = md->ptype;
+  const int cls = md->pclass;
+  if (!Pt_is_node_type(t) || cls > PC_NODE || old_b == new_b) return;
+  const bptype_def& bt = bptype_defs[Pt_row(t)];
   int32_t rec[4] = {md->pnum, 0, 0, 0};
   for (int d = 0; d < md->ndims && d < 3; ++d) rec[d + 1] = ix1[d];
   const auto owned_here = [&](int32_t b) {
@@ -122,15 +132,15 @@ void Db_bp_map_adopt(int32_t map_pidx, const int32_t* ix1, int32_t old_b, int32_
   }
   if (!in_class(new_b)) return;
   // A point allocated as another type keeps its owner.
-  const int32_t type = Db_raw_get(dbsy_nclass_ntype, cls + 1, new_b) & 0xFF;
-  if (type != 0xFF && type != t) return;
-  if (Db_raw_get(bptype_defs[t].pnum[0], new_b) == BP_FREE) {
-    if (Db_putval(0, bptype_defs[t].pnum[0], IDX_BPINDEX, new_b) != DB_AOK) return;
+  const point_type type = class_type(cls, new_b);
+  if (type != PT_NONE && type != t) return;
+  if (Db_raw_get(bt.pnum[0], new_b) == BP_FREE) {
+    if (Db_putval(0, bt.pnum[0], IDX_BPINDEX, new_b) != DB_AOK) return;
     set_class_type(cls, new_b, t);
   }
   if (owned_here(new_b)) return;
   set_owner(cls, new_b, rec);
   char tag[64] = {};
   Db_element_name(tag, TAG_SIZE, md->pnum, rec[1], rec[2], rec[3]);
-  put_at_bp(bptype_defs[t].pnum[1], new_b, FORM_TEXT, tag);
+  put_at_bp(bt.pnum[1], new_b, FORM_TEXT, tag);
 }

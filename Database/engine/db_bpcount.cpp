@@ -21,8 +21,11 @@
 
 namespace {
 
-constexpr uint8_t IO_RCO = 20, IO_CTL = 21, IO_CAL = 22, IO_GN = 16;
-constexpr uint8_t IO_NONE = 0xFF;
+// I/O types, the stored bytes of dbsy_nclass_iotyp: a node or board type, or
+// the kind of a controller, record or calculated point address.
+constexpr uint8_t IO_RCO = Pt_row(PT_RCO), IO_CTL = Pt_row(PT_CTL), IO_CAL = Pt_row(PT_CAL),
+                  IO_GN = Pt_row(PT_GN);
+constexpr uint8_t IO_NONE = Pt_row(PT_NONE);
 constexpr uint8_t STYLE_RECEIVE_DIGITAL = '#', STYLE_RECEIVE_ANALOG = '-';
 
 const parm_def* def(int32_t pnum) { return Db_parm_def(pnum); }
@@ -78,10 +81,10 @@ void board_up(tables& tb, int io) {
 struct address {
   int io, node, module, point;
 };
-bool decode(int t, int32_t code, address* out) {
+bool decode(point_type t, int32_t code, address* out) {
   bp_addr a;
   if (!Db_bp_from_code(&a, PT_ANY, code)) return false;
-  const bptype_def& bt = bptype_defs[t];
+  const bptype_def& bt = bptype_defs[Pt_row(t)];
   out->node = a.node;
   out->module = a.board;
   out->point = a.point;
@@ -89,38 +92,38 @@ bool decode(int t, int32_t code, address* out) {
     case BPK_RCO:
     case BPK_CTL:
       out->io = a.kind;
-      return t <= 3 && a.point >= min_devpt[t] && a.point <= max_devpt[t];
-    case BPK_CAL: out->io = IO_CAL; return t == 0 || t == 2;
+      return t <= PT_VO && a.point >= min_devpt[Pt_row(t)] && a.point <= max_devpt[Pt_row(t)];
+    case BPK_CAL: out->io = IO_CAL; return t == PT_OI || t == PT_SI;
     default: break;
   }
-  out->io = t;
+  out->io = Pt_row(t);
   if (a.board == 0 && a.point == 0)  // a node device
     return bt.pclass == PC_NODE && a.node <= bt.max_addr;
-  return t <= 3 && a.node <= bt.max_addr && a.point <= bt.points_per_board;
+  return t <= PT_VO && a.node <= bt.max_addr && a.point <= bt.points_per_board;
 }
 
 // The information entry of point j of type t with its driving object and
 // broadcast mark.
-void fill_info(uint8_t* info, int t, int32_t j) {
-  info[0] = static_cast<uint8_t>(t);
+void fill_info(uint8_t* info, point_type t, int32_t j) {
+  info[0] = Pt_row(t);
   info[2] = static_cast<uint8_t>(j);
-  if (t <= 1) info[3] = static_cast<uint8_t>(Db_raw_get(digi_bcast, j));
-  else if (t == 2) info[3] = static_cast<uint8_t>(Db_raw_get(anlg_bcast, j));
-  if (t == 1 || t == 3) {
-    const parm_def* map = def(t == 1 ? mis_ro : mis_vo);
+  if (t == PT_OI || t == PT_RO) info[3] = static_cast<uint8_t>(Db_raw_get(digi_bcast, j));
+  else if (t == PT_SI) info[3] = static_cast<uint8_t>(Db_raw_get(anlg_bcast, j));
+  if (t == PT_RO || t == PT_VO) {
+    const parm_def* map = def(t == PT_RO ? mis_ro : mis_vo);
     const int32_t n = map ? Db_elem_count(map) : 0;
     for (int32_t k = 0; k < n; ++k) {
       if (Db_load_int(map, k) != j) continue;
-      info[7] = static_cast<uint8_t>((t == 1 ? CAL_RO_FIRST : CAL_VO_FIRST) + k + 1);
+      info[7] = static_cast<uint8_t>((t == PT_RO ? CAL_RO_FIRST : CAL_VO_FIRST) + k + 1);
       break;
     }
   }
 }
 
 // Enters configured point j of type t at its address in the maps and counts.
-void enter(tables& tb, int t, int32_t j, const address& a, uint8_t* info) {
-  const bptype_def& bt = bptype_defs[t];
-  const bool own = info[3] != 2 || t == 1;
+void enter(tables& tb, point_type t, int32_t j, const address& a, uint8_t* info) {
+  const bptype_def& bt = bptype_defs[Pt_row(t)];
+  const bool own = info[3] != 2 || t == PT_RO;
   switch (a.io) {
     case IO_RCO:
       put(tb.rco, j, a.node, a.module, a.point);
@@ -147,23 +150,23 @@ void enter(tables& tb, int t, int32_t j, const address& a, uint8_t* info) {
       break;
     case IO_CAL:
       put(tb.cal, j, a.point);
-      put(tb.cal_type, t, a.point);
+      put(tb.cal_type, Pt_row(t), a.point);
       count_up(tb.boards, IO_CAL + 1);
       info[7] = static_cast<uint8_t>(a.point);
       break;
     default:
       if (bt.points_per_board == 0) {  // a node device
         put(def(bt.pnum[4]), j, a.node);
-        put(tb.points, 1, 1, t + 1, a.node);
-        put(tb.points, 1, 2, t + 1, a.node);
-        if (t == IO_GN && get(tb.points, 2, IO_CTL + 1, a.node) != 0) break;
-        board_up(tb, t);
+        put(tb.points, 1, 1, Pt_row(t) + 1, a.node);
+        put(tb.points, 1, 2, Pt_row(t) + 1, a.node);
+        if (t == PT_GN && get(tb.points, 2, IO_CTL + 1, a.node) != 0) break;
+        board_up(tb, Pt_row(t));
         add_module(tb, a.io, a.node, 0);
       } else {
         put(def(bt.pnum[4]), j, a.node, a.point);
-        count_up(tb.points, 1, t + 1, a.node);
-        if (own && count_up(tb.points, 2, t + 1, a.node) == 0) {
-          board_up(tb, t);
+        count_up(tb.points, 1, Pt_row(t) + 1, a.node);
+        if (own && count_up(tb.points, 2, Pt_row(t) + 1, a.node) == 0) {
+          board_up(tb, Pt_row(t));
           add_module(tb, a.io, a.node, 0);
         }
       }
@@ -177,8 +180,8 @@ bool append_list(tables& tb, const uint8_t* entry) {
   return true;
 }
 
-void rebuild_type(tables& tb, int t) {
-  const bptype_def& bt = bptype_defs[t];
+void rebuild_type(tables& tb, point_type t) {
+  const bptype_def& bt = bptype_defs[Pt_row(t)];
   const int c = bt.pclass;
   const parm_def* addr = def(bt.pnum[0]);
   if (c > PC_NODE || !addr || addr->ndims < 1) return;
@@ -193,7 +196,7 @@ void rebuild_type(tables& tb, int t) {
       info[1] = static_cast<uint8_t>(get(tb.iotyp, c + 1, j));
       continue;
     }
-    put(tb.ntype, t, c + 1, j);
+    put(tb.ntype, Pt_row(t), c + 1, j);
     fill_info(info, t, j);
     address a;
     if (code == 0 || !decode(t, code, &a)) {  // allocated, not configured
@@ -254,13 +257,13 @@ void Db_rebuild_bp_alloc() {
   tb.info = def(dbsy_point_info);
   tb.ntype = def(dbsy_nclass_ntype);
   tb.iotyp = def(dbsy_nclass_iotyp);
-  for (int t = 0; t <= 16; ++t)
+  for (int t = 0; Pt_is_node_type(Pt_of_row(t)); ++t)
     if (const parm_def* m = def(bptype_defs[t].pnum[4])) fill(m, 0);
   for (const parm_def* pd : {tb.rco, tb.ctl, tb.cal, tb.boards, tb.boards_total, tb.modules,
                              tb.points, tb.points_mod, tb.list, tb.info})
     fill(pd, 0);
   for (const parm_def* pd : {tb.cal_type, tb.ntype, tb.iotyp}) fill(pd, 0xFF);
-  for (int t = 0; t <= 16; ++t) rebuild_type(tb, t);
+  for (int t = 0; Pt_is_node_type(Pt_of_row(t)); ++t) rebuild_type(tb, Pt_of_row(t));
   rebuild_unmapped_cal(tb);
   Db_raw_put(dbsy_bpconfig_on_sec, Db_raw_get(syst_current_on_sec));
   if (tb.modules_dropped)

@@ -103,7 +103,7 @@ bool scan_formula(walk& w) {
     int16_t ref;
     std::memcpy(&ref, l + 2, 2);
     if (ref == 0) continue;
-    const int r = Cal_add_dependency(Cal_code_sub_kind(code), ref, w.chain, w.depth);
+    const int r = Cal_add_dependency(Pt_of_row(Cal_code_sub_kind(code)), ref, w.chain, w.depth);
     if (r < 0) {
       std::memset(l + 2, 0, 2);
       ++w.cut;
@@ -127,7 +127,7 @@ bool scan_control(walk& w) {
   const int32_t k = obj - (ro ? CAL_RO_FIRST : CAL_VO_FIRST) + 1;
   const int32_t ref = Db_raw_get(pnum, k);
   if (ref == 0) return false;
-  const int r = Cal_add_dependency(ro ? 0 : 2, ref, w.chain, w.depth);
+  const int r = Cal_add_dependency(ro ? PT_OI : PT_SI, ref, w.chain, w.depth);
   if (r < 0) {
     Db_putval(0, pnum, k);
   } else if (r > 0 && r <= CAL_POINTS && !w.visited[r - 1]) {
@@ -172,23 +172,23 @@ bool Cal_bit_test(const uint8_t* words, int k) {
   return Bit_test_msb(words, static_cast<uint32_t>(k)) != 0;
 }
 
-int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) {
-  if (ref == 0 || depth < 1 || ptype < 0 || ptype > 3) return ref == 0 ? 0 : -1;
+int Cal_add_dependency(point_type ptype, int32_t ref, const uint8_t* chain, int depth) {
+  if (ref == 0 || depth < 1 || ptype > PT_VO) return ref == 0 ? 0 : -1;
   const int c = chain[depth - 1];
-  const int cls = ptype <= 1 ? PC_DIGITAL : PC_ANALOG;
+  const int cls = ptype <= PT_RO ? PC_DIGITAL : PC_ANALOG;
   int32_t bp = 0;
   int drv = 0;
   if (ref < 0) {
     const int32_t q = -ref;
     if (q > CAL_POINTS) return -1;
     const int32_t units = Db_raw_get(cal_formula_units, q);
-    if (units > 248 || Cal_code_sub_kind(units) != ptype) return -1;
+    if (units > 248 || Pt_of_row(Cal_code_sub_kind(units)) != ptype) return -1;
     drv = q;
     bp = Db_raw_get(dbsy_cal_bp_index, q);
   } else {
     if (ref > 255) return -1;
     const uint8_t* info = point_info(cls, ref);
-    if (!info || info[0] != ptype) return -1;
+    if (!info || Pt_of_row(info[0]) != ptype) return -1;
     bp = ref;
     drv = info[7];
   }
@@ -204,7 +204,7 @@ int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) 
     set_bit(set_at(cal_recalc_per_bpidx, cls + 1, bp), c);
     const int node = info[4], module = info[5];
     if (c < CAL_POINTS && node != 0 && info[3] != 2) {
-      if (module == 0) set_bit(set_at(cal_recalc_per_status_bd, ptype + 1, node), c);
+      if (module == 0) set_bit(set_at(cal_recalc_per_status_bd, Pt_row(ptype) + 1, node), c);
       else set_bit(set_at(cal_recalc_per_status_mod, module, node), c);
     }
   }

@@ -1,6 +1,8 @@
 // The get engine and the read calls built on it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Database/engine/db_row.h"
 #include "Database/engine/index_codes.h"
@@ -22,13 +24,13 @@ bool recorded(int res, const db_op_def& od, int32_t pnum) {
 }
 
 // Point type under which a board point's allocation is looked up.
-int alloc_type(const db_res& r, int checked_type, int32_t b) {
+point_type alloc_type(const db_res& r, point_type checked_type, int32_t b) {
   if (r.mode == AM_BYTYPE || r.mode == AM_MAP) return checked_type;
   const parm_def* pd = &parm_defs[r.pidx];
-  if (pd->ptype <= 16) return pd->ptype;
+  if (Pt_is_node_type(pd->ptype)) return pd->ptype;
   // A parameter of several point types (such as anlg_current_value): the type
   // that occupies the board point.
-  return Db_raw_get(dbsy_nclass_ntype, pd->pclass + 1, b) & 0xFF;
+  return Pt_of_row(Db_raw_get(dbsy_nclass_ntype, pd->pclass + 1, b) & 0xFF);
 }
 
 // The read of a board point reached through a map element (by the pass
@@ -45,13 +47,13 @@ int32_t map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data,
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0 || parm_defs[pidx].on_get) return 0;
   int32_t idx0[3];
-  int pt = -1;
+  point_type pt = PT_NONE;
   const int32_t b = Db_map_bp(pidx, args, nargs, idx0, &pt);
   const bool checked = od.flags2 & OPF2_ALLOCATED;
-  if (b == 0) return checked && pt >= 0 ? -DB_BPALLO : 0;
+  if (b == 0) return checked && pt != PT_NONE ? -DB_BPALLO : 0;
   if (checked) {
     int32_t code;
-    if (!Db_bp_allocated(Pt_of_row(pt), b, &code)) return -DB_BPALLO;
+    if (!Db_bp_allocated(pt, b, &code)) return -DB_BPALLO;
     if ((od.flags2 & OPF2_CONFIGURED) && code == 0) return -DB_BPCNFG;
   }
   // A number in a numeric form, given as the read handler gives it (there is
@@ -164,11 +166,11 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
         er = handler(&ea);
       } else {
         b = Db_res_bpidx(&r, k, e);
-        int pt;
+        point_type pt;
         er = Db_check_bp(&r, b, idx0, &pt);
         if (er == DB_AOK && (od.flags2 & OPF2_ALLOCATED)) {
           int32_t code;
-          if (!Db_bp_allocated(Pt_of_row(alloc_type(r, pt, b)), b, &code)) er = DB_BPALLO;
+          if (!Db_bp_allocated(alloc_type(r, pt, b), b, &code)) er = DB_BPALLO;
           else if ((od.flags2 & OPF2_CONFIGURED) && code == 0) er = DB_BPCNFG;
         }
         if (er != DB_AOK) {
@@ -224,8 +226,8 @@ namespace {
 bool one_element(int32_t pnum, const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   int32_t idx0[3];
-  int pt = -1;
-  if (pidx >= 0 && (Db_map_bp(pidx, args, nargs, idx0, &pt) > 0 || pt >= 0)) return true;
+  point_type pt = PT_NONE;
+  if (pidx >= 0 && (Db_map_bp(pidx, args, nargs, idx0, &pt) > 0 || pt != PT_NONE)) return true;
   db_res r;
   return Db_resolve(&r, pnum, args, nargs) == DB_AOK && r.count == 1;
 }
@@ -268,23 +270,23 @@ void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs) {
 
 namespace {
 
-// The point type of every parameter number's row, a byte each (0xFF for a
+// The point type of every parameter number's row, a byte each (PT_NONE for a
 // number without a row), made on first use: Db_checkbp_v asks it of maps
 // read a few times a pass, whose dictionary records are seldom in the cache.
-uint8_t ptype_of_pnum[PNUM_LAST - PNUM_FIRST + 1];
+point_type ptype_of_pnum[PNUM_LAST - PNUM_FIRST + 1];
 bool ptypes_ready = false;
 
 // pnum: a number with a row.
 point_type Ptype_of(int32_t pnum) {
   if (!ptypes_ready) {
-    std::memset(ptype_of_pnum, 0xFF, sizeof ptype_of_pnum);
+    std::fill(std::begin(ptype_of_pnum), std::end(ptype_of_pnum), PT_NONE);
     for (int32_t i = 0; i < parm_count; ++i) {
       const int32_t k = parm_defs[i].pnum - PNUM_FIRST;
       if (k >= 0 && k <= PNUM_LAST - PNUM_FIRST) ptype_of_pnum[k] = parm_defs[i].ptype;
     }
     ptypes_ready = true;
   }
-  return Pt_of_row(ptype_of_pnum[pnum - PNUM_FIRST]);
+  return ptype_of_pnum[pnum - PNUM_FIRST];
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ constexpr int MAX_PARTS = 50;
 // Sort key of an address code: sort order of its decoded address kind (9 for
 // kinds beyond the table), node, board, point; 99,999,999 for an unconfigured
 // point.
-int32_t address_key(int ptype, int32_t code) {
+int32_t address_key(point_type ptype, int32_t code) {
   if (code == 0) return 99999999;
   bp_addr a;
-  Db_bp_from_code(&a, Pt_of_row(ptype), code);  // an invalid code decodes to kind 0xFF, parts 0
+  Db_bp_from_code(&a, ptype, code);  // an invalid code decodes to kind 0xFF, parts 0
   const int32_t order = a.kind < NUM_BPTYPES ? bptype_defs[a.kind].sort_order : 9;
   return order * 10000000 + a.node * 10000 + a.board * 100 + a.point;
 }
@@ -140,7 +140,7 @@ void Scan(int ptype, const char* search, int max_bp, std::vector<entry>* out) {
     for (int i = 0; i < nparts && !match; ++i) match = Tag_has(e.tag, parts[i], lens[i]);
     if (!match) continue;
     e.bp = static_cast<uint8_t>(b);
-    e.key = address_key(ptype, code);
+    e.key = address_key(Pt_of_row(ptype), code);
     out->push_back(e);
   }
 }
@@ -184,8 +184,8 @@ found_set* Recent(uint32_t h, int ptype, const char* search, size_t n) {
 }  // namespace
 
 uint32_t Db_bp_tables_generation(point_type pt) {
+  if (!Pt_is_node_type(pt)) return 0;
   const int32_t ptype = Pt_row(pt);
-  if (ptype < 0 || ptype > 16) return 0;
   return Tables_generation(ptype, bptype_defs[ptype].pclass == PC_NODE ? 120 : 255);
 }
 
@@ -196,7 +196,7 @@ int Db_getbp(uint8_t* list, point_type pt, const char* fmt, ...) {
   int res = DB_AOK;
   char search[256];  // a text: only its terminated part is read
   search[0] = 0;
-  if (ptype < 0 || ptype > 16) {
+  if (!Pt_is_node_type(pt)) {
     res = DB_PNUM;
   } else {
     va_list ap;

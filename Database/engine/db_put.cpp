@@ -95,7 +95,7 @@ int map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int
   const parm_def* pd = &parm_defs[pidx];
   if (pd->flags_b & (FB_HEAP | FB_FLASH)) return -1;
   int32_t idx0[3];
-  int pt;
+  point_type pt;
   const int32_t b = Db_map_bp(pidx, args, nargs, idx0, &pt);
   if (b == 0) return -1;
   const put_hook_fn hook = Hook_put_of(pidx);
@@ -257,7 +257,7 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
         }
       } else {
         b = Db_res_bpidx(&r, k, e);
-        int pt;
+        point_type pt;
         er = Db_check_bp(&r, b, idx0, &pt);
         if (er == DB_AOK) {
           ea.elem = b - 1;

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/point_types.h"
+
 #include "Database/engine/cal_layout.h"
 
 constexpr int CAL_OBJECTS = 208;
@@ -42,7 +44,7 @@ void Db_rebuild_io_tables();
 // ref < 0 calculated point -ref. Returns the 1-based number of the object that
 // drives the referenced point, 0 for none, -1 for an invalid reference or a
 // cycle.
-int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth);
+int Cal_add_dependency(point_type ptype, int32_t ref, const uint8_t* chain, int depth);
 
 // Bit sets of calculation objects, kept in s32 words but numbered by bytes:
 // object k is bit 7 - k % 8 of byte k / 8 (from the most significant bit of

@@ -54,7 +54,7 @@ int32_t Db_parm_info(int code, int32_t n, int32_t k) {
     case 6: return pd->vkind;
     case 7: return pd->dtype;
     case 8: return pd->index_mode;
-    case 9: return pd->ptype;
+    case 9: return Pt_row(pd->ptype);
     case 10: return pd->esize;
     case 11: return pd->ndims;
     default:

@@ -63,16 +63,16 @@ void reset(db_res* r, int32_t pnum, const db_arg* a, int n) {
 }
 
 // Relative pnum 0..4: the k-th pnum of the point type named by the first index
-// (a type 0..16, or the pnum of a parameter of such a type).
+// (a node type, PT_OI .. PT_GN, or the pnum of a parameter of such a type).
 int32_t relative_pnum(int32_t k, int32_t first) {
-  int t = -1;
-  if (first >= 0 && first <= 16) {
-    t = first;
-  } else if (first >= 17) {
+  point_type t = PT_NONE;
+  if (first >= 0 && first < NUM_BPTYPES) {
+    t = Pt_of_row(first);
+  } else if (first >= NUM_BPTYPES) {
     const int32_t pi = Db_pidx(first);
-    if (pi >= 0 && parm_defs[pi].ptype <= 16) t = parm_defs[pi].ptype;
+    if (pi >= 0) t = parm_defs[pi].ptype;
   }
-  return t < 0 ? -1 : bptype_defs[t].pnum[k];
+  return Pt_is_node_type(t) ? bptype_defs[Pt_row(t)].pnum[k] : -1;
 }
 
 // Dimensions of the addressed parameter from args[pos..].
@@ -153,7 +153,7 @@ int Db_resolve(db_res* r, int32_t pnum, const db_arg* a, int n) {
   if (n < 1) return DB_DIM;
   const int32_t f = a[0].v;
   int pos = 1;
-  if (f >= 0 && f <= 22) {
+  if (f >= 0 && f < NUM_BPTYPES) {
     r->mode = AM_BYTYPE;
     const int32_t ip = bptype_defs[f].pnum[4];
     const int32_t ipi = ip ? Db_pidx(ip) : -1;
@@ -204,7 +204,7 @@ int Db_resolve(db_res* r, int32_t pnum, const db_arg* a, int n) {
   if (mi < 0) return DB_BPPNUM;
   const parm_def* md = &parm_defs[mi];
   if (md->index_mode != IM_MAP || md->pclass != pd->pclass ||
-      (pd->ptype != 0xFF && md->ptype != pd->ptype))
+      (pd->ptype != PT_NONE && md->ptype != pd->ptype))
     return DB_BPPNUM;
   r->mode = AM_MAP;
   r->apidx = mi;
@@ -222,25 +222,28 @@ int32_t Db_res_bpidx(const db_res* r, int32_t k, int32_t elem) {
   }
 }
 
-int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
+int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, point_type* ptype) {
   const parm_def* pd = &parm_defs[r->pidx];
-  int t = pd->ptype;
-  if (r->mode == AM_BYTYPE) t = r->first;
+  point_type t = pd->ptype;
+  if (r->mode == AM_BYTYPE) t = Pt_of_row(r->first);  // 0 .. NUM_BPTYPES - 1 (Db_resolve)
   else if (r->mode == AM_MAP) t = parm_defs[r->apidx].ptype;
-  *ptype = 0xFF;
+  *ptype = PT_NONE;
   if (b < 1 || b > r->bp_bound) return r->mode == AM_BYTYPE ? DB_BPCNFG : DB_BPALLO;
-  int et = t;
+  point_type et = t;
   if (r->mode == AM_BYTYPE || r->mode == AM_MAP) {
-    if (t == 20 || t == 21) {
-      const int32_t dp = idx0[2] + 1;  // the device point gives the point type
-      et = dp >= 1 && dp <= 28 ? (dp - 1) / 8 : 0xFF;
-    } else if (t == 22) {
-      et = Db_raw_get(dbsy_cal_node_type, idx0[0] + 1) & 0xFF;
-    } else if (t > 16) {
-      et = 0xFF;
+    if (t == PT_RCO || t == PT_CTL) {
+      // The device point gives the board's type: points 1..28, 8 of each of
+      // the first types in the order of their rows.
+      const int32_t dp = idx0[2] + 1;
+      et = dp >= 1 && dp <= 28 ? Pt_of_row((dp - 1) / 8) : PT_NONE;
+    } else if (t == PT_CAL) {
+      et = Pt_of_row(Db_raw_get(dbsy_cal_node_type, idx0[0] + 1) & 0xFF);
+    } else if (!Pt_is_node_type(t)) {
+      et = PT_NONE;
     }
-    if (et != 0xFF) {
-      if (et > 16 || bptype_defs[et].pclass != pd->pclass || (pd->ptype != 0xFF && et != pd->ptype))
+    if (et != PT_NONE) {
+      if (!Pt_is_node_type(et) || bptype_defs[Pt_row(et)].pclass != pd->pclass ||
+          (pd->ptype != PT_NONE && et != pd->ptype))
         return DB_BPPNUM;
     }
   }
@@ -263,7 +266,7 @@ struct map_pair {
   const db_quick* mq = nullptr;
   uint8_t nd = 0;
   uint8_t dims[3] = {};
-  uint8_t ptype = 0;
+  point_type ptype = PT_NONE;
   int32_t bp_bound = 0;
 };
 map_pair map_pairs[1024];
@@ -281,11 +284,11 @@ const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
   const int32_t mi = pd->index_mode == IM_BOARDPOINT ? Db_pidx(map) : -1;
   if (mi >= 0) {
     const parm_def* c = &parm_defs[mi];
-    const int t = c->ptype;
+    const point_type t = c->ptype;
     // Map elements are whole numbers of the widths the short way loads.
     const db_quick* q = &db_quick_tab[map - PNUM_FIRST];
-    if (c->index_mode == IM_MAP && c->pclass == pd->pclass && c->ndims <= 3 && t <= 16 &&
-        bptype_defs[t].pclass == pd->pclass && (pd->ptype == 0xFF || t == pd->ptype) &&
+    if (c->index_mode == IM_MAP && c->pclass == pd->pclass && c->ndims <= 3 && Pt_is_node_type(t) &&
+        bptype_defs[Pt_row(t)].pclass == pd->pclass && (pd->ptype == PT_NONE || t == pd->ptype) &&
         q->pidx == mi && c->dtype <= DT_S32)
       md = c;
   }
@@ -304,7 +307,7 @@ const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
 
 }  // namespace
 
-int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
+int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], point_type* ptype) {
   // Index codes (IDX_BPINDEX ...) and point types lie outside the numbers: such
   // calls take no slot of the pairs.
   if (n < 2 || n > 4 || a[0].p != nullptr || a[0].v < PNUM_FIRST || a[0].v > PNUM_LAST) return 0;
@@ -330,7 +333,7 @@ int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* pt
   return b;
 }
 
-int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
+int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], point_type* ptype) {
   if (n != 3 || a[1].v != IDX_CTX || a[1].p != nullptr || a[2].p == nullptr) return 0;
   return Db_map_bp(pidx, a, n, idx0, ptype);
 }
@@ -347,11 +350,11 @@ struct alloc_table {
   uint8_t esize = 0;
   uint8_t width = 0;  // bytes of the code read: 1, 2 (the low 16 bits), 0 not numeric
 };
-alloc_table alloc_tables[17];
+alloc_table alloc_tables[Pt_row(PT_GN) + 1];
 bool alloc_tables_ready = false;
 
 void Find_alloc_tables() {
-  for (int p = 0; p <= 16; ++p) {
+  for (int p = 0; Pt_is_node_type(Pt_of_row(p)); ++p) {
     const int32_t pi = Db_pidx(bptype_defs[p].pnum[0]);
     if (pi < 0) continue;
     const parm_def* pd = &parm_defs[pi];
@@ -368,10 +371,9 @@ void Find_alloc_tables() {
 
 bool Db_bp_allocated(point_type pt, int32_t b, int32_t* code) {
   *code = BP_FREE;
-  const int ptype = Pt_row(pt);
-  if (ptype > 16) return false;
+  if (!Pt_is_node_type(pt)) return false;
   if (!alloc_tables_ready) Find_alloc_tables();
-  const alloc_table& t = alloc_tables[ptype];
+  const alloc_table& t = alloc_tables[Pt_row(pt)];
   if (!t.at || b < 1 || b > t.count) return false;
   const uint8_t* p = t.at + static_cast<uint32_t>(b - 1) * t.esize;
   if (t.width == 1) {

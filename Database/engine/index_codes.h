@@ -111,8 +111,8 @@ inline void Db_access_init(elem_access* ea, int32_t pidx, uint8_t* data, const i
 int32_t Db_res_bpidx(const db_res* r, int32_t k, int32_t elem);
 // Checks board point b for the parameter (step 5 of the resolution): 0, or
 // 8 / 9 (out of bound, by mode) or 10 (point type of another class or type).
-// *ptype receives the point type the board point is taken for (0xFF unknown).
-int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype);
+// *ptype receives the point type the board point is taken for (PT_NONE unknown).
+int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, point_type* ptype);
 // The one board point that a map address (map pnum, IDX_CTX, context)
 // reaches for board-point parameter pidx, with the checks Db_resolve and
 // Db_check_bp make of it: the board point, the map element's zero-based
@@ -122,7 +122,7 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype);
 // of this form. When only the map's element fails (it names no board point of
 // the parameter) *ptype is set all the same: the address is of this form and
 // reaches one element that holds no point.
-int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype);
+int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], point_type* ptype);
 // Whether board point b of a point type is allocated (its address code is not
 // BP_FREE); *code receives the address code.
 bool Db_bp_allocated(point_type ptype, int32_t b, int32_t* code);

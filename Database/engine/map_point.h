@@ -15,4 +15,4 @@
 // element fails (it names no board point of the parameter) *ptype is set all
 // the same: the address is of this form and reaches one element that holds no
 // point.
-int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype);
+int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], point_type* ptype);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/point_types.h"
+
 constexpr int NUM_DIM_KINDS = 219;  // dim_def rows; also the size of every dimension context
 constexpr int NUM_BPTYPES = 23;     // bptype_def rows
 constexpr int DB_VERSION = 2101;
@@ -123,7 +125,7 @@ struct parm_def {
   uint8_t vkind;
   uint8_t dtype;
   uint8_t index_mode;
-  uint8_t ptype;
+  point_type ptype;  // one byte, PT_NONE for a row of no type
   uint8_t pclass;
   uint8_t esize;
   uint8_t ndims;

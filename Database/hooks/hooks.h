@@ -256,7 +256,7 @@ struct hook_links {
   // devices: whole-number point `point` of a field node of type `node_type`
   // at address `node` (1..199) of this unit written from the screen task
   // (function code 254, no reply); 1 when sent.
-  int (*send_node_point)(int node, int node_type, int point, int32_t value);
+  int (*send_node_point)(int node, point_type node_type, int point, int32_t value);
   // screens: dialog `screen` (packed code) queued with `offset`; the next
   // refresh opens it.
   void (*queue_dialog)(int32_t screen, int offset);

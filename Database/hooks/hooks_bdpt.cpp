@@ -372,7 +372,7 @@ void Readdressed(point_type t, int c, int32_t i, const bp_addr& old, const bp_ad
 int Hook_bdpt_address_code(put_ctx* c) {
   if (!Hook_plain_change(c)) return DB_AOK;
   const parm_def& d = parm_defs[c->pidx];
-  const point_type t = Pt_of_row(d.ptype);
+  const point_type t = d.ptype;
   const int cls = d.pclass;
   const int32_t o = c->old.i & 0xFFFF, v = c->val.i & 0xFFFF;
   if (o == BP_FREE && v != 0) {

@@ -49,19 +49,20 @@ int Points_addressed_in(int32_t lo, int32_t hi) {
 
 int Hook_dbsy_node_status(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
-  // t: the node's point type, its row of the node-type dimension less one.
-  const int32_t t = Hook_ix(c, DK_NTYPE) - 1, n = Hook_ix(c, DK_NADDR), v = c->val.i;
+  // The node's point type is its row of the node-type dimension less one.
+  const int32_t row = Hook_ix(c, DK_NTYPE), n = Hook_ix(c, DK_NADDR), v = c->val.i;
+  const point_type t = row >= 1 && row <= NUM_BPTYPES ? Pt_of_row(row - 1) : PT_NONE;
   if (Hook_changed(c)) {
-    if (t >= 0 && t <= Pt_row(PT_VO)) {
-      Hook_queue_recalcs(cal_recalc_per_status_bd, RECALC_WORDS_CALPTS, t + 1, n);
-    } else if (t == Pt_row(PT_GN)) {
+    if (t <= PT_VO) {
+      Hook_queue_recalcs(cal_recalc_per_status_bd, RECALC_WORDS_CALPTS, row, n);
+    } else if (t == PT_GN) {
       Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 10, n);
       Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 11, n);
     }
   }
   if (v != STATUS_OFFLINE && v != STATUS_ONLINE) return DB_AOK;
-  const bool used = Db_raw_get(dbsy_point_count, 2, t + 1, n) != 0;
-  Comm_alarm(alm_type::IO_COMM_ERROR, alms_io_comm_error, alms_io_comm_error_stat, t + 1, n,
+  const bool used = Db_raw_get(dbsy_point_count, 2, row, n) != 0;
+  Comm_alarm(alm_type::IO_COMM_ERROR, alms_io_comm_error, alms_io_comm_error_stat, row, n,
              v == STATUS_OFFLINE && used);
   return DB_AOK;
 }

@@ -17,7 +17,7 @@ bool Hook_unit_role() { return unit_type == QX; }
 namespace {
 
 char last_refusal[64] = "";
-task_id refusal_task = Task_of_byte(0);  // the watching task (none: byte 0)
+task_id refusal_task = NO_TASK;  // the watching task
 
 }  // namespace
 

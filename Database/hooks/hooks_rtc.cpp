@@ -288,6 +288,6 @@ int Hook_rtc_init_data_update_time(put_ctx* c) {
   if (Db_getbpaddr(&n, rtc_addr, Hook_ix(c, DK_AH)) != DB_AOK || n.bpidx == 0 || n.code < 1 ||
       n.code > 199)
     return DB_AOK;
-  hook_link.send_node_point(n.code, Pt_row(PT_RT), UPDATE_TIME_POINT, c->val.i);
+  hook_link.send_node_point(n.code, PT_RT, UPDATE_TIME_POINT, c->val.i);
   return DB_AOK;
 }

@@ -130,7 +130,7 @@ void Save_light_panel_type(int) {
   if (old == v) return;
   Gl_putval(v, f->pnum, IDX_CTX_NTH, edit_state.cur_dim, panel);
   const parm_def* ch = Db_parm_def(lite_ch_addr);
-  if ((old == 0) != (v == 0) && ch && Pt_of_row(ch->ptype) == PT_CH) {
+  if ((old == 0) != (v == 0) && ch && ch->ptype == PT_CH) {
     // The panel's channel point leaves its address: the new kind of panel
     // is wired anew.
     const int32_t channels = dim_defs[DK_CH].bound;

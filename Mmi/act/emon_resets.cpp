@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int KIND_PULSE = 2, KIND_KW_INPUT = 4;
-constexpr int EM_NODE_TYPE = 6;
 constexpr int POINT_KWH = 3, POINT_PEAK = 4;
 constexpr int REQUEST_TIMEOUT_SECS = 35;
 constexpr uint32_t SECS_PER_DAY = 86400;
@@ -166,7 +165,7 @@ int Send_emon_reset(int point) {
   Show_phrase_msg_phrase(MPH_Wait_writing_to_PCTs, FPH_Utility_Meter);
   if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) return 0;
   uint8_t body[32] = {};
-  const int length = Append_octl_int(body, 0, EM_NODE_TYPE, point, 0);
+  const int length = Append_octl_int(body, 0, PT_EM, point, 0);
   if (length <= 0) return 0;
   const uint8_t trans = Next_octl_seq();
   node_request& r = node_reply_state.mmi_node_request;

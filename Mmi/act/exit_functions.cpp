@@ -148,7 +148,7 @@ void Update_rtc_eeprom(int) {
   Msg_data_header(m, FC_RT, Task_addr(this_unit_addr, MMIT_TASK_ID),
                   static_cast<uint16_t>(this_QX_addr * 256 + a.node), 0,
                   Msg_flags(this_QX_connport, 2));
-  m->len = static_cast<uint16_t>(Append_octl_int(m->body, 0, Pt_row(PT_RT), 163, 1));
+  m->len = static_cast<uint16_t>(Append_octl_int(m->body, 0, PT_RT, 163, 1));
   Route_message(m);
 }
 

@@ -127,11 +127,11 @@ int Ctx_node(int32_t map) {
 }
 
 // The name of the node to locate (see the table of Show_pin_* below).
-void Node_name(char* out, size_t size, int a, int t, int k) {
+void Node_name(char* out, size_t size, int a, point_type t, int k) {
   out[0] = 0;
   int bp = 0;
   switch (t) {
-    case Pt_row(PT_HV): {
+    case PT_HV: {
       bp_addr b{};
       int r = DB_DIM;
       if (a <= 45) r = Db_getbpaddr(&b, rfcp_halvo_comp, (a - 1) / 9 + 1, (a - 1) % 9 + 1);
@@ -140,20 +140,20 @@ void Node_name(char* out, size_t size, int a, int t, int k) {
       bp = r == DB_AOK ? b.bpidx : 0;
       break;
     }
-    case Pt_row(PT_CT):
-    case Pt_row(PT_CR): Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim); return;
-    case Pt_row(PT_GN):
+    case PT_CT:
+    case PT_CR: Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim); return;
+    case PT_GN:
       if (k == 1) {
         Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim);
         return;
       }
       bp = Ctx_bp(rfgn_addr);
       break;
-    case Pt_row(PT_CM): bp = Ctx_bp(rfcp_bitz); break;
-    case Pt_row(PT_EM): bp = Ctx_bp(emon_addr); break;
-    case Pt_row(PT_LP): bp = Ctx_bp(lite_panel_addr); break;
-    case Pt_row(PT_DM): bp = Ctx_bp(rfdm_addr); break;
-    case Pt_row(PT_DC): bp = Ctx_bp(rfdc_addr); break;
+    case PT_CM: bp = Ctx_bp(rfcp_bitz); break;
+    case PT_EM: bp = Ctx_bp(emon_addr); break;
+    case PT_LP: bp = Ctx_bp(lite_panel_addr); break;
+    case PT_DM: bp = Ctx_bp(rfdm_addr); break;
+    case PT_DC: bp = Ctx_bp(rfdc_addr); break;
     default: break;
   }
   if (bp) Db_gets(out, octl_name, IDX_BPINDEX, bp);
@@ -162,7 +162,7 @@ void Node_name(char* out, size_t size, int a, int t, int k) {
 
 // Locate: the node is asked to report its service pin, and the user is told
 // to press it. A node address outside 1..199 sends nothing.
-void Locate(int a, func_code fc, int t, int k) {
+void Locate(int a, func_code fc, point_type t, int k) {
   if (!Node_ok(a)) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
@@ -179,7 +179,7 @@ void Locate(int a, func_code fc, int t, int k) {
   r.timeout = LOCATE_TIMEOUT;
   r.action = NODE_ACTION_STORE;
   r.pending = NODE_REQ_WAITING;
-  r.operation = static_cast<uint8_t>(t);
+  r.operation = t;
   // A free buffer is waited for, but not for ever.
   bool sent = false;
   for (int waited = 0; !sent; waited += ACT_BUFFER_RETRY_TICKS) {
@@ -202,7 +202,7 @@ void Locate(int a, func_code fc, int t, int k) {
 }
 
 // Locate of the degree master or defrost unit of a list row.
-void Locate_row(int32_t map, func_code fc, int t) {
+void Locate_row(int32_t map, func_code fc, point_type t) {
   if (!Select_row_node()) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
@@ -395,20 +395,18 @@ void Upload_ZEVOZ(int) { Init_ct_node(1); }
 
 // ---- Locate ---------------------------------------------------------------
 
-void Show_pin_msg_bitz(int) {
-  Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), FC_PIN_CM, Pt_row(PT_CM), 0);
-}
-void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), FC_PIN_EM, Pt_row(PT_EM), 0); }
+void Show_pin_msg_bitz(int) { Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), FC_PIN_CM, PT_CM, 0); }
+void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), FC_PIN_EM, PT_EM, 0); }
 void Show_pin_msg_halvo(int) {
   int32_t a = Ctx(DK_SG);
   if (a < 46) a = 9 * (a - 1) + Ctx(DK_CP);
-  Locate(a, FC_PIN_HV, Pt_row(PT_HV), 0);
+  Locate(a, FC_PIN_HV, PT_HV, 0);
 }
-void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), FC_PIN_LP, Pt_row(PT_LP), 0); }
-void Locate_DEGM(int) { Locate_row(rfdm_addr, FC_PIN_DM, Pt_row(PT_DM)); }
-void Locate_DCU(int) { Locate_row(rfdc_addr, FC_PIN_DC, Pt_row(PT_DC)); }
-void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), FC_PIN_CT, Pt_row(PT_CT), 0); }
-void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), FC_PIN_CR, Pt_row(PT_CR), 0); }
+void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), FC_PIN_LP, PT_LP, 0); }
+void Locate_DEGM(int) { Locate_row(rfdm_addr, FC_PIN_DM, PT_DM); }
+void Locate_DCU(int) { Locate_row(rfdc_addr, FC_PIN_DC, PT_DC); }
+void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), FC_PIN_CT, PT_CT, 0); }
+void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), FC_PIN_CR, PT_CR, 0); }
 void Show_pin_msg_hvac_gn(int) {
   static const struct {
     int vif;
@@ -419,7 +417,7 @@ void Show_pin_msg_hvac_gn(int) {
                 {VIF_Lennox_device, FC_PIN_GN_LENNOX}};
   for (const auto& d : models) {
     if (!Condition_holds(d.vif)) continue;
-    Locate(Ctx_node(hvgn_addr), d.fc, Pt_row(PT_GN), 1);
+    Locate(Ctx_node(hvgn_addr), d.fc, PT_GN, 1);
     return;
   }
 }

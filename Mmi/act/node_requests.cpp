@@ -52,7 +52,7 @@ namespace {
 
 // Fills the one request record for an answer from node `node` of this unit.
 void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, func_code fc, int node,
-                       uint8_t trans, int node_type) {
+                       uint8_t trans, point_type node_type) {
   node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.timeout_phrase = timeout_phrase;
@@ -66,7 +66,7 @@ void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, func_code
   r.reread = 0;
   r.action = NODE_ACTION_STORE;
   r.pending = NODE_REQ_WAITING;
-  r.operation = static_cast<uint8_t>(node_type);
+  r.operation = node_type;
 }
 
 // A node that cannot be asked: nothing is sent and the line says so.
@@ -78,9 +78,9 @@ int No_node() {
 }  // namespace
 
 int Request_node_upload(point_type node_type, const uint8_t* body, int length) {
-  if (Pt_row(node_type) >= NUM_NODE_TYPES) return No_node();
+  if (!Pt_is_node_type(node_type)) return No_node();
   const octl_type_def& t = octl_type_rec[Pt_row(node_type)];
-  Show_phrase_msg_str(MPH_Wait_reading_data_from_PCTs, Octl_type_name(Pt_row(node_type)));
+  Show_phrase_msg_str(MPH_Wait_reading_data_from_PCTs, Octl_type_name(node_type));
   if (screen_state.previous_screen != edit_state.current_screen) Set_mmi_comm_flags(' ', 0);
   bp_addr a{};
   if (!t.addr_pnum || Db_getbpaddr(&a, t.addr_pnum, IDX_CTX, edit_state.cur_dim) != DB_AOK ||
@@ -88,7 +88,7 @@ int Request_node_upload(point_type node_type, const uint8_t* body, int length) {
     return No_node();
   const uint8_t trans = Next_octl_seq();
   Fill_node_request(MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, t.fc, a.node,
-                    trans, Pt_row(node_type));
+                    trans, node_type);
   return Send_octl_read(node_reply_state.mmi_node_request.sender, body, length,
                         node_reply_state.mmi_node_request.receiver, t.fc, trans);
 }
@@ -107,7 +107,7 @@ int Request_case_data(const uint8_t* body, int length) {
     return No_node();
   const uint8_t trans = Next_octl_seq();
   Fill_node_request(MPH_Operation_Failed_Mirex_time_out, MPH_Operation_Failed_Mirex_input_ETC,
-                    FC_ZMX, a.node, trans, Pt_row(PT_ZMX));
+                    FC_ZMX, a.node, trans, PT_ZMX);
   return Send_zmx_read(node_reply_state.mmi_node_request.sender, body, length,
                        node_reply_state.mmi_node_request.receiver, trans);
 }

@@ -36,28 +36,28 @@ int32_t Fld_o() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 
 uint16_t Own_screen_task() { return Task_addr(this_unit_addr, MMIT_TASK_ID); }
 
 // The node of a type's map parameter at the indices; 0 without one.
-int Node_at(int t, int i1, int i2, int i3) {
-  if (t == Pt_row(PT_SV)) return Sv_node_addr();
-  const uint16_t map = octl_type_rec[t].addr_pnum;
+int Node_at(point_type t, int i1, int i2, int i3) {
+  if (t == PT_SV) return Sv_node_addr();
+  const uint16_t map = octl_type_rec[Pt_row(t)].addr_pnum;
   bp_addr a{};
   if (!map || Db_getbpaddr(&a, map, i1, i2, i3) != DB_AOK || !a.bpidx) return 0;
   return a.node;
 }
 
 // The one request record for a write to node n of type t.
-void Arm_write(int t, int n) {
+void Arm_write(point_type t, int n) {
   node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = Next_octl_seq();
   r.success_phrase = FPH_Operation_Successful;
-  r.fc = octl_type_rec[t].fc;
+  r.fc = octl_type_rec[Pt_row(t)].fc;
   r.receiver = Own_screen_task();
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + n);
   r.timeout = WRITE_TIMEOUT;
   r.action = NODE_ACTION_COMMAND;
   r.pending = NODE_REQ_WAITING;
-  r.operation = static_cast<uint8_t>(t);
-  if (t == Pt_row(PT_ZMX)) {
+  r.operation = t;
+  if (t == PT_ZMX) {
     r.timeout_phrase = MPH_Operation_Failed_Mirex_time_out;
     r.error_phrase = MPH_Operation_Failed_Mirex_input_ETC;
   } else {
@@ -67,13 +67,13 @@ void Arm_write(int t, int n) {
 }
 
 // Point number of a work parameter of type t, -1 when it is not one.
-int Point_of(int t, int32_t p) {
-  if (t == Pt_row(PT_SV)) {
+int Point_of(point_type t, int32_t p) {
+  if (t == PT_SV) {
     for (const octl_solvo_parm& s : solvo_parms)
       if (s.pnum == p) return s.id;
     return -1;
   }
-  const octl_type_def& d = octl_type_rec[t];
+  const octl_type_def& d = octl_type_rec[Pt_row(t)];
   if (!d.first_pnum || p < d.first_pnum || p > d.last_pnum) return -1;
   return p - d.first_pnum;
 }
@@ -96,7 +96,7 @@ int Row_node_bp(int32_t map) {
   return a.bpidx;
 }
 
-void Write_row_fld(int t) {
+void Write_row_fld(point_type t) {
   const evap_row* e = Chosen_row();
   if (!e) {
     Show_phrase_msg(MPH_Operation_Failed);
@@ -124,8 +124,8 @@ uint8_t Service_code(int32_t v) { return v == 1 ? 0xE4 : v == 2 ? 0x80 : 0; }
 
 }  // namespace
 
-void Write_node_fld(int t, int i1, int i2, int i3) {
-  if (t < 0 || t >= NUM_NODE_TYPES) return;
+void Write_node_fld(point_type t, int i1, int i2, int i3) {
+  if (!Pt_is_node_type(t)) return;
   const int32_t p = Fld_pnum();
   if (Db_parm_info(PARM_INFO_DIMS, p) > 0) return;
   const int point = Point_of(t, p);
@@ -154,24 +154,24 @@ void Write_node_fld(int t, int i1, int i2, int i3) {
   Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(t));
   Arm_write(t, n);
   const uint16_t to = static_cast<uint16_t>(this_QX_addr * 256 + n);
-  if (t == Pt_row(PT_ZMX))
+  if (t == PT_ZMX)
     Send_zmx_write(to, body, len, Own_screen_task(), node_reply_state.mmi_node_request.trans);
   else
-    Send_octl_msg(to, body, len, Own_screen_task(), octl_type_rec[t].fc,
+    Send_octl_msg(to, body, len, Own_screen_task(), octl_type_rec[Pt_row(t)].fc,
                   node_reply_state.mmi_node_request.trans, 0);
 }
 
-void Put_MXA_fld(int) { Write_row_fld(Pt_row(PT_ZMX)); }
-void Put_solvo_fld(int) { Write_row_fld(Pt_row(PT_SV)); }
+void Put_MXA_fld(int) { Write_row_fld(PT_ZMX); }
+void Put_solvo_fld(int) { Write_row_fld(PT_SV); }
 void Start_solvo_defrost(int) {
   // The local copy is stored as sent.
   for (fld_val_rec* b : {&edit_state.edit_val_buf, &edit_state.fld_val_buf}) {
     b->kind = KIND_INT;
     b->value = 1;
   }
-  Write_row_fld(Pt_row(PT_SV));
+  Write_row_fld(PT_SV);
 }
-void Put_rtc_fld(int) { Write_node_fld(Pt_row(PT_RT), edit_state.cur_dim[DK_AH], 0, 0); }
+void Put_rtc_fld(int) { Write_node_fld(PT_RT, edit_state.cur_dim[DK_AH], 0, 0); }
 
 // The case controller's main switch: shutdown, lights, fans and anti-sweat
 // go together, the edited one with its new value.
@@ -184,7 +184,7 @@ void Enable_or_disable_shutdown(int) {
   int len = 0;
   for (int k = 0; k < 4; k++) {
     const int32_t v = o == k + 1 ? b : Db_getval(stored[k]);
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 106 + k, v);
+    len = Append_octl_int(body, len, PT_ZMX, 106 + k, v);
   }
   Put_mmi_fld(0);
   const int bp = Row_node_bp(rfzmx_addr);
@@ -193,8 +193,8 @@ void Enable_or_disable_shutdown(int) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
   }
-  Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(Pt_row(PT_ZMX)));
-  Arm_write(Pt_row(PT_ZMX), a.node);
+  Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(PT_ZMX));
+  Arm_write(PT_ZMX, a.node);
   Send_zmx(a.node, Db_getval(wkzmx_dummy), Db_getval(octl_group_id, IDX_BPINDEX, bp), body, len);
 }
 
@@ -216,19 +216,19 @@ void Send_ZMX_alarm_data(int) {
   const int32_t lo = Db_getval(alma_lo_case_temp, b);
   if (lo != 0xFFFF) {
     any = 1;
-    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 41, Db_getfval(acfg_setpoint, lo + 1));
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 44, delay(lo));
+    len = Append_octl_float(body, len, PT_ZMX, 41, Db_getfval(acfg_setpoint, lo + 1));
+    len = Append_octl_int(body, len, PT_ZMX, 44, delay(lo));
   }
   const int32_t hi = Db_getval(alma_hi_case_temp, b);
   if (hi != 0xFFFF) {
     any = 1;
-    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 40, Db_getfval(acfg_setpoint, hi + 1));
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 43, delay(hi));
-    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 42, Db_getval(alma_delay_after_defrost, b));
+    len = Append_octl_float(body, len, PT_ZMX, 40, Db_getfval(acfg_setpoint, hi + 1));
+    len = Append_octl_int(body, len, PT_ZMX, 43, delay(hi));
+    len = Append_octl_int(body, len, PT_ZMX, 42, Db_getval(alma_delay_after_defrost, b));
   }
-  len = Append_octl_int(body, len, Pt_row(PT_ZMX), 39, any);
+  len = Append_octl_int(body, len, PT_ZMX, 39, any);
   Show_phrase_msg(FPH_Wait_writing_data_to_Mirex);
-  Arm_write(Pt_row(PT_ZMX), a.node);
+  Arm_write(PT_ZMX, a.node);
   Send_zmx_write(static_cast<uint16_t>(this_QX_addr * 256 + a.node), body, len, Own_screen_task(),
                  node_reply_state.mmi_node_request.trans);
 }

@@ -98,8 +98,8 @@ void Override(int32_t work, int32_t copy, int point, int bit_num, int32_t state_
   }
   Store_mode(work, copy, w);
   uint8_t body[OCTL_BODY_MAX];
-  int len = Append_octl_int(body, 0, Pt_row(PT_RT), point, w);
-  if (with_state) len = Append_octl_int(body, len, Pt_row(PT_RT), state_point, s);
+  int len = Append_octl_int(body, 0, PT_RT, point, w);
+  if (with_state) len = Append_octl_int(body, len, PT_RT, state_point, s);
   Send_rtc_override_msg(body, len);
 }
 
@@ -122,7 +122,7 @@ int Send_rtc_override_msg(const uint8_t* body, int length) {
     return 0;
   }
   const octl_type_def& t = octl_type_rec[Pt_row(PT_RT)];
-  Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(Pt_row(PT_RT)));
+  Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(PT_RT));
   node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = Next_octl_seq();
@@ -135,7 +135,7 @@ int Send_rtc_override_msg(const uint8_t* body, int length) {
   r.timeout = WRITE_TIMEOUT;
   r.action = NODE_ACTION_COMMAND;
   r.pending = NODE_REQ_WAITING;
-  r.operation = Pt_row(PT_RT);
+  r.operation = PT_RT;
   return Send_octl_msg(r.sender, body, length, r.receiver, t.fc, r.trans, 0);
 }
 
@@ -165,7 +165,7 @@ void Put_RTC_ro_auto_man(int) {
 void Reset_RTC_ro_auto_man(int) {
   Store_mode(wkrt_mode_params2, rtc_init_mode_params2, 0);
   uint8_t body[OCTL_BODY_MAX];
-  Send_rtc_override_msg(body, Append_octl_int(body, 0, Pt_row(PT_RT), PT_MODE2, 0));
+  Send_rtc_override_msg(body, Append_octl_int(body, 0, PT_RT, PT_MODE2, 0));
 }
 
 void Put_RTC_oi_auto_man(int) {
@@ -180,7 +180,7 @@ void Reset_RTC_oi_auto_man(int) {
   const uint16_t w = static_cast<uint16_t>(Db_getval(wkrt_mode_params1) & 0xF0FF);
   Store_mode(wkrt_mode_params1, rtc_init_mode_params1, w);
   uint8_t body[OCTL_BODY_MAX];
-  Send_rtc_override_msg(body, Append_octl_int(body, 0, Pt_row(PT_RT), PT_MODE1, w));
+  Send_rtc_override_msg(body, Append_octl_int(body, 0, PT_RT, PT_MODE1, w));
 }
 
 void Put_RTC_si_auto_man(int) {
@@ -192,8 +192,7 @@ void Put_RTC_si_auto_man(int) {
   w = static_cast<uint16_t>(Value() ? (w | bit) : (w & ~bit));
   Store_mode(work, second ? rtc_init_mode_params2 : rtc_init_mode_params1, w);
   uint8_t body[OCTL_BODY_MAX];
-  Send_rtc_override_msg(body,
-                        Append_octl_int(body, 0, Pt_row(PT_RT), second ? PT_MODE2 : PT_MODE1, w));
+  Send_rtc_override_msg(body, Append_octl_int(body, 0, PT_RT, second ? PT_MODE2 : PT_MODE1, w));
 }
 
 // Every sensor input back to automatic, except the inputs the unit supplies
@@ -212,12 +211,12 @@ void Reset_RTC_si_auto_man(int) {
   const uint16_t w1 = static_cast<uint16_t>(Db_getval(wkrt_mode_params1) & keep1);
   Store_mode(wkrt_mode_params1, rtc_init_mode_params1, w1);
   uint8_t body[OCTL_BODY_MAX];
-  int len = Append_octl_int(body, 0, Pt_row(PT_RT), PT_MODE1, w1);
+  int len = Append_octl_int(body, 0, PT_RT, PT_MODE1, w1);
   const uint16_t old2 = static_cast<uint16_t>(Db_getval(wkrt_mode_params2));
   const uint16_t w2 = co2_supplied ? old2 : static_cast<uint16_t>(old2 & ~CO2_BIT);
   if (w2 != old2) {
     Store_mode(wkrt_mode_params2, rtc_init_mode_params2, w2);
-    len = Append_octl_int(body, len, Pt_row(PT_RT), PT_MODE2, w2);
+    len = Append_octl_int(body, len, PT_RT, PT_MODE2, w2);
   }
   Send_rtc_override_msg(body, len);
 }
@@ -237,10 +236,10 @@ void Put_RTC_si_offset(int) {
   int len;
   if (t == SI_CO2) {
     Gl_putval(Value(), p);
-    len = Append_octl_int(body, 0, Pt_row(PT_RT), d.offset_point, Value());
+    len = Append_octl_int(body, 0, PT_RT, d.offset_point, Value());
   } else {
     Gl_putfval(f, p);
-    len = Append_octl_float(body, 0, Pt_row(PT_RT), d.offset_point, f);
+    len = Append_octl_float(body, 0, PT_RT, d.offset_point, f);
   }
   Send_rtc_override_msg(body, len);
 }
@@ -252,13 +251,13 @@ void Put_RTC_si_current_val(int) {
   uint8_t body[OCTL_BODY_MAX];
   int len;
   if (t == SI_CO2) {
-    len = Append_octl_int(body, 0, Pt_row(PT_RT), d.value_point, Value());
+    len = Append_octl_int(body, 0, PT_RT, d.value_point, Value());
   } else {
     const bool humidity = t >= 6 && t <= 8;
     const float f =
         Units_from_display(Fld_float(edit_state.fld_val_buf), humidity ? VK_F2PCT : VK_F2DEGF);
     if (t == SI_SETPOINT_ADJ) Gl_putfval(f, wkrt_tgt_adjust_value);
-    len = Append_octl_float(body, 0, Pt_row(PT_RT), d.value_point, f);
+    len = Append_octl_float(body, 0, PT_RT, d.value_point, f);
   }
   Send_rtc_override_msg(body, len);
 }
@@ -306,15 +305,15 @@ void Write_RTC_dehumid_nsbk_ofs(int) {
 
 void Write_RTC_fan_clear(int) {
   uint8_t body[OCTL_BODY_MAX];
-  const int len = Append_octl_int(body, 0, Pt_row(PT_RT), 312, 1);
+  const int len = Append_octl_int(body, 0, PT_RT, 312, 1);
   Gl_putval(1, wkrt_fan_lockout_clear);
   Clear_service(body, len, FPH_Clearing_RTC_fan_lockout);
 }
 
 void Write_RTC_filter_elapse(int) {
   uint8_t body[OCTL_BODY_MAX];
-  int len = Append_octl_int(body, 0, Pt_row(PT_RT), 298, 0);
-  len = Append_octl_int(body, len, Pt_row(PT_RT), 299, 0);
+  int len = Append_octl_int(body, 0, PT_RT, 298, 0);
+  len = Append_octl_int(body, len, PT_RT, 299, 0);
   Gl_putval(0, wkrt_filter_timer_total);
   Gl_putval(0, wkrt_filter_timer_runtime);
   Gl_putval(static_cast<int32_t>(Secs_of_date(nullptr)), rtc_filter_cleared, Ah());

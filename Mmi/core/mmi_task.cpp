@@ -316,9 +316,9 @@ void Reply_matched(const msg_buf* m) {
   Set_mmi_comm_flags(0, node_reply_state.mmi_comm_run_enter);
   if (r.action == 1) {
     screen_state.mmi_comm_reread_timer = r.reread;
-    if (m->fc == FC_SV) Store_octl_reply(10, m);
-    if (m->fc == FC_RT) Store_octl_reply(5, m);
-    if (m->fc == FC_ZMX) Store_octl_reply(4, m);
+    if (m->fc == FC_SV) Store_octl_reply(PT_SV, m);
+    if (m->fc == FC_RT) Store_octl_reply(PT_RT, m);
+    if (m->fc == FC_ZMX) Store_octl_reply(PT_ZMX, m);
     if (m->fc == DB_LOCAL_TO_JX) Raise_refresh(4);
     Node_init_upload_answer(m);
     Node_read_answered(m);

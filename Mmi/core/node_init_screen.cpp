@@ -55,8 +55,8 @@ void Gn_screen_install() {
 // The line that names a case-controller step that failed: "Mirex step 9
 // Light schedules: No answer". Other sequences keep the failure phrase the
 // request record showed.
-void Step_failed_line(int type, int step, bool timeout) {
-  if (type != Pt_row(PT_ZMX) || step < 0) return;
+void Step_failed_line(point_type type, int step, bool timeout) {
+  if (type != PT_ZMX || step < 0) return;
   const int name = step <= 6    ? FPH_Settings
                    : step == 7  ? FPH_Suction_group_step
                    : step <= 10 ? FPH_Light_schedules
@@ -120,7 +120,7 @@ void Node_init_upload_answer(const msg_buf* m) {
 }
 
 void Node_init_step_failed() {
-  if (node_reply_state.mmi_node_request.operation == Pt_row(PT_GN)) Gn_init_failed();
+  if (node_reply_state.mmi_node_request.operation == PT_GN) Gn_init_failed();
   else Init_node_failed(node_reply_state.mmi_node_request.operation);
 }
 

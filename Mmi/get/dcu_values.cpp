@@ -34,7 +34,7 @@ bool Bit(const uint8_t* bits, int n) { return (bits[n / 8] >> (n % 8)) & 1; }
 int Dcu_bp() {
   int node = 0;
   const int bp = Node_bp_of(rfdc_addr, Sg(), Ct(), edit_state.cur_dim[DK_CA], &node);
-  return bp && Node_online(Pt_row(PT_DC), node) ? bp : 0;
+  return bp && Node_online(PT_DC, node) ? bp : 0;
 }
 
 template <size_t N>
@@ -63,7 +63,7 @@ int Dm_bp(int* g, int* c) {
   *c = r.circuit;
   int node = 0;
   const int bp = Node_bp_of(rfdm_addr, r.group, r.circuit, r.section, &node);
-  return bp && Node_online(Pt_row(PT_DM), node) ? bp : 0;
+  return bp && Node_online(PT_DM, node) ? bp : 0;
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ void Circuit_summary_text(char* out, size_t n, int mode) {
       static const int32_t maps[3] = {rfdm_addr, rfdc_addr, rfgn_addr};
       static const int32_t counts[3] = {rfdm_num_of_dm_in_circ, rfdc_num_of_dc_in_circ,
                                         rfgn_num_of_gn_in_circ};
-      static const int types[3] = {Pt_row(PT_DM), Pt_row(PT_DC), Pt_row(PT_GN)};
+      static const point_type types[3] = {PT_DM, PT_DC, PT_GN};
       int node = 0;
       const int bp = Node_bp_of(maps[t - 4], g, c, 1, &node);
       if (bp) Db_gets(name, octl_name, IDX_BPINDEX, bp);

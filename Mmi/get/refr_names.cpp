@@ -106,8 +106,8 @@ int Node_bp_of(int32_t map, int g, int c, int k, int* node) {
   return a.bpidx;
 }
 
-bool Node_online(int node_type, int node) {
-  return node > 0 && Db_getval(dbsy_node_status, node_type + 1, node) == 1;
+bool Node_online(point_type node_type, int node) {
+  return node > 0 && Db_getval(dbsy_node_status, Pt_row(node_type) + 1, node) == 1;
 }
 
 void Blank_last_char(char* s) {

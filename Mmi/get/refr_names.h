@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "slib/point_types.h"
+
 // The board point of a controller map element when it is allocated (its
 // node's records are indexed by it), else 0; the node address in *node. A
 // map of one index takes g alone (c = 0).
 int Node_bp_of(int32_t map, int g, int c, int k, int* node = nullptr);
 // Whether the node of a node type (0..16) at that address is on line.
-bool Node_online(int node_type, int node);
+bool Node_online(point_type node_type, int node);
 
 // The fixture name of a unit-controlled circuit: its edited name when its
 // fixture entry is the user-defined one, else that entry's text.

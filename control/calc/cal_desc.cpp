@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int CAL_POINT_TYPE = 22;
+constexpr int CAL_POINT_TYPE = Pt_row(PT_CAL);
 constexpr int32_t UNITS_ONOFF = 2;
 constexpr int32_t STYLE_GENERIC_DIGITAL = 31, STYLE_GENERIC_ANALOG = 41;
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t RESTART = 65536;         // the next reading only sets the reference
 constexpr int32_t NOT_CONFIGURED = 65537;  // the input's point is not configured
-constexpr int EM_NODE_TYPE = 6;
 constexpr uint16_t FREE_ROW = 65535;
 
 uint32_t calls = 0;  // 0..3
@@ -121,9 +120,9 @@ void Meter(int m) {
       Db_getbpaddr(&meter, emon_addr, m) == DB_AOK) {
     // The meter's node reports the status of the board that carries its input.
     const int32_t status = Db_getval(dbsy_node_status_rco, in.node, in.board);
-    Gl_putval(status, dbsy_node_status, EM_NODE_TYPE + 1, meter.node);
+    Gl_putval(status, dbsy_node_status, Pt_row(PT_EM) + 1, meter.node);
     if (status == 1)
-      Gl_putval(Db_getval(syst_current_on_sec), dbsy_last_msg_time, EM_NODE_TYPE + 1, meter.node);
+      Gl_putval(Db_getval(syst_current_on_sec), dbsy_last_msg_time, Pt_row(PT_EM) + 1, meter.node);
   }
   int64_t last = Db_getval(emon_last_sample, m);
   if (!configured) {

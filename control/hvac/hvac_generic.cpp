@@ -143,7 +143,7 @@ void Gn_carrier_occupancy(int unit, int slot) {
   uint8_t body[13];
   Gn_write_body(body, GN_WRITE, OCCUPANCY_PARM - 1, slot, occupancy);
   const int trans = Next_octl_seq();
-  Arm_init_request(FC_GN, code, trans, Pt_row(PT_GN), REQUEST_TIMEOUT, NODE_ACTION_COMMAND, false);
+  Arm_init_request(FC_GN, code, trans, PT_GN, REQUEST_TIMEOUT, NODE_ACTION_COMMAND, false);
   node_request& r = node_reply_state.mmi_node_request;
   r.success_phrase = 0;  // a blank
   r.receiver = Task_addr(this_unit_addr, HVAC_TASK_ID);

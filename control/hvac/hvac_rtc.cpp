@@ -98,7 +98,7 @@ void Send_unit_inputs(int unit) {
   float v;
   if (Db_cgetf(&v, anlg_current_value, rtc_target_adjust_pot, unit)) {
     Gl_putfval(v, rtc_target_adjust_value, unit);
-    len = Append_octl_float(body, len, Pt_row(PT_RT), 316, v);
+    len = Append_octl_float(body, len, PT_RT, 316, v);
     Flush(unit, body, &len);
   }
   for (int i = 1; i <= RTC_INPUTS; ++i) {
@@ -108,7 +108,7 @@ void Send_unit_inputs(int unit) {
     if (!Db_bp_from_code(&a, PT_SI, Db_getval(rtc_si_recv_bdpt_config, unit, i)) || a.bpidx == 0 ||
         point == 0)
       continue;
-    len = Append_octl_float(body, len, Pt_row(PT_RT), point,
+    len = Append_octl_float(body, len, PT_RT, point,
                             Db_getfval(anlg_current_value, IDX_BPINDEX, a.bpidx));
     if (len > FLUSH_ANALOG) Flush(unit, body, &len);
   }
@@ -117,7 +117,7 @@ void Send_unit_inputs(int unit) {
     bp_addr a;
     if (!Db_bp_from_code(&a, PT_OI, Db_getval(rtc_oi_recv_bdpt_config, unit, j)) || a.bpidx == 0)
       continue;
-    len = Append_octl_int(body, len, Pt_row(PT_RT), 79 + j,
+    len = Append_octl_int(body, len, PT_RT, 79 + j,
                           Db_getval(digi_current_value, IDX_BPINDEX, a.bpidx));
     if (len > FLUSH_ONOFF) Flush(unit, body, &len);
   }
@@ -185,17 +185,17 @@ void Rtc_read_status(int unit) {
 void Rtc_send_safeties(int unit) {
   if (hvac_state.rtc_safety_count < Db_getval(rtc_safeties_update_interval)) return;
   uint8_t body[NODE_WRITE_MAX_BODY] = {};
-  int len = Append_octl_int(body, 0, Pt_row(PT_RT), 206, Db_getval(hvac_manager_override, unit));
+  int len = Append_octl_int(body, 0, PT_RT, 206, Db_getval(hvac_manager_override, unit));
   len = Append_octl_int(
-      body, len, Pt_row(PT_RT), 138,
+      body, len, PT_RT, 138,
       Shutdown_state(Db_getval(hvfn_shtdwn_on_fire_alarm, unit) != 0, hvac_mntr_fire, unit));
   len = Append_octl_int(
-      body, len, Pt_row(PT_RT), 137,
+      body, len, PT_RT, 137,
       Shutdown_state(Db_getval(hvfn_shtdwn_on_smoke_detect, unit) != 0, hvac_mntr_smoke, unit));
   len = Append_octl_int(
-      body, len, Pt_row(PT_RT), 139,
+      body, len, PT_RT, 139,
       Shutdown_state(Db_getval(hvac_shtdwn_phloss_enabl, unit) != 0, hvac_mntr_phloss, unit));
-  len = Append_octl_int(body, len, Pt_row(PT_RT), 140, Demand_shutdown(unit));
+  len = Append_octl_int(body, len, PT_RT, 140, Demand_shutdown(unit));
   Rtc_send_body(unit, body, len);
 }
 

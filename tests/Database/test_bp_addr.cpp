@@ -403,7 +403,7 @@ TEST_F(BpAddrTest, GetBpAddrDecodesTheBoardPointOfAMapElement) {
   // Any map parameter of an analog point type.
   int32_t map = 0;
   for (int i = 0; i < parm_count && !map; ++i)
-    if (parm_defs[i].index_mode == IM_MAP && parm_defs[i].ptype == 2 && parm_defs[i].ndims >= 1)
+    if (parm_defs[i].index_mode == IM_MAP && parm_defs[i].ptype == PT_SI && parm_defs[i].ndims >= 1)
       map = parm_defs[i].pnum;
   if (!map) GTEST_SKIP() << "no SI map parameter in this dictionary";
   const parm_def* md = Db_parm_def(map);

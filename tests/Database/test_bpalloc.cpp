@@ -18,7 +18,7 @@ class BpAllocTest : public EngineTest {
   static int32_t Map_of_class(int cls) {
     for (int i = 0; i < parm_count; ++i) {
       const parm_def& d = parm_defs[i];
-      if (d.index_mode == IM_MAP && d.pclass == cls && d.ptype <= 16 && d.ndims >= 1 &&
+      if (d.index_mode == IM_MAP && d.pclass == cls && Pt_is_node_type(d.ptype) && d.ndims >= 1 &&
           d.max >= 255)
         return d.pnum;
     }
@@ -30,12 +30,12 @@ TEST_F(BpAllocTest, AllocateAndFreeThroughAMapElement) {
   const int32_t map = Map_of_class(PC_ANALOG);
   if (!map) GTEST_SKIP() << "the dictionary has no analog map parameter yet";
   const parm_def& md = Def(map);
-  const int32_t addr = bptype_defs[md.ptype].pnum[0];
+  const int32_t addr = bptype_defs[Pt_row(md.ptype)].pnum[0];
   ASSERT_EQ(Db_putval(BP_ALLOC, map, 1, 1, 1), DB_AOK);
   const int32_t b = Db_getval(map, 1, 1, 1);
   EXPECT_EQ(b, 1);
   EXPECT_EQ(Db_getval(addr, IDX_BPINDEX, b), 0);  // allocated, not configured
-  EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 1, b), md.ptype);
+  EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 1, b), Pt_row(md.ptype));
   EXPECT_EQ(Db_getval(boot_anlg_pnum, b), map);
   EXPECT_EQ(Db_getval(boot_anlg_dim1, b), 1);
   // Once more: the element already holds a point, nothing changes.
@@ -84,7 +84,7 @@ TEST_F(BpAllocTest, TheTwoHundredFiftySixthAnalogPointFails) {
   int attempts = 0, allocated = 0, result = DB_AOK;
   for (int i = 0; i < parm_count && attempts < 256; ++i) {
     const parm_def& d = parm_defs[i];
-    if (d.index_mode != IM_MAP || d.pclass != PC_ANALOG || d.ptype > 16) continue;
+    if (d.index_mode != IM_MAP || d.pclass != PC_ANALOG || !Pt_is_node_type(d.ptype)) continue;
     const db_arg all[3] = {IDX_ALL, IDX_ALL, IDX_ALL};
     int32_t first[3], last[3];
     if (Db_index_range_v(first, last, d.pnum, all, d.ndims) == 0) continue;
@@ -131,7 +131,7 @@ TEST_F(BpAllocTest, AllocationIsTracedBeforeAndAfter) {
   EXPECT_LT(begin, end);
   // The nested puts of the allocation are traced between the two.
   const std::string between = out.substr(begin, end - begin);
-  EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Def(map).ptype].pnum[0]))),
+  EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Pt_row(Def(map).ptype)].pnum[0]))),
             std::string::npos)
       << out;
 }

@@ -92,6 +92,11 @@ TEST_F(GenDict, RefusesFaultySources) {
        "converts it as a temperature"},
       {"pressure as a percentage", "9898|refr_new_psi|tenths|2|-|-|-|-|C|l|F2PCT|-|-|-|-|-|-|-|-|",
        "holds another unit; give it F2PSI"},
+      // The tables name a row's point type: a row of no name has none to give.
+      {"point type of no name", "9898|refr_new_one|u8|-|-|-|-|-|C|l|-|-|17|-|-|-|-|-|-|",
+       "point type 17 has no name in bptypes.def"},
+      {"point type past the rows", "9898|refr_new_one|u8|-|-|-|-|-|C|l|-|-|23|-|-|-|-|-|-|",
+       "point type 23 outside 0..22"},
   };
   // One generator process checks each case, made in the one copy of the
   // source and put back after its run.

@@ -399,8 +399,8 @@ std::vector<node_write> node_writes;
 // The data update time goes to the rooftop controller of its unit at once.
 TEST_F(HvacOptHooks, DataUpdateTimeIsWrittenToTheController) {
   node_writes.clear();
-  hook_link.send_node_point = [](int node, int type, int point, int32_t value) {
-    node_writes.push_back({node, type, point, value});
+  hook_link.send_node_point = [](int node, point_type type, int point, int32_t value) {
+    node_writes.push_back({node, Pt_row(type), point, value});
     return 1;
   };
   Units(2, 2);

@@ -71,7 +71,7 @@ class ActLists : public MmiTest {
     const parm_def* pd = Db_parm_def(map);
     const int bp = next_bp++;
     Db_raw_put(map, bp, a, b, c);
-    Db_raw_put(dbsy_digi_oi_bdpt_num + pd->ptype, 100 + bp, bp);
+    Db_raw_put(dbsy_digi_oi_bdpt_num + Pt_row(pd->ptype), 100 + bp, bp);
     return bp;
   }
   static void Rack(int rk, std::vector<int> groups) {

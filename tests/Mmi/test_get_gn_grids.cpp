@@ -105,11 +105,11 @@ TEST_F(GetGnGrids, StaleGenericValuesAreMarkedAndRead) {
   Grid(4, 1);
   update_rivo_now = 1;  // at once, and the count starts again
   Get(GEF_Get_evap_list_grid);
-  EXPECT_NE(node_reply_state.mmi_node_request.operation, 0);
+  EXPECT_NE(node_reply_state.mmi_node_request.operation, PT_OI);
   EXPECT_EQ(update_rivo_now, 0);
   node_reply_state.mmi_node_request = {};
   int draws = 0;
-  while (node_reply_state.mmi_node_request.operation == 0 && draws < 30) {
+  while (node_reply_state.mmi_node_request.operation == PT_OI && draws < 30) {
     Get(GEF_Get_evap_list_grid);
     draws++;
   }
@@ -126,7 +126,7 @@ TEST_F(GetGnGrids, StaleGenericValuesAreMarkedAndRead) {
   update_rivo_now = 1;
   Get(GEF_Get_evap_list_grid);
   EXPECT_EQ(grid->rows[0].marked[2], 0);
-  EXPECT_EQ(node_reply_state.mmi_node_request.operation, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.operation, PT_OI);
 }
 
 // The settings view hides read-only rows, the measures view writable ones.

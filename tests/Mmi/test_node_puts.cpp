@@ -98,7 +98,7 @@ class NodePuts : public MmiTest {
     for (size_t k = 0; k < m.body.size();) {
       const int id = m.body[k];
       ids.push_back(id);
-      const int size = Get_octl_point_size(Pt_row(PT_ZMX), id);
+      const int size = Get_octl_point_size(PT_ZMX, id);
       if (size <= 0) break;
       k += 1 + size;
     }

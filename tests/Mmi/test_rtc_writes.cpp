@@ -85,7 +85,7 @@ class RtcWrites : public MmiTest {
       int id = b[k++];
       if (id == 254) id = 254 + b[k++];
       ids.push_back(id);
-      const int size = Get_octl_point_size(Pt_row(PT_RT), id);
+      const int size = Get_octl_point_size(PT_RT, id);
       if (size <= 0) break;
       k += size;
     }

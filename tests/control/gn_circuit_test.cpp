@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int PT_GN = 16;
 // Designated parameters of the test description.
 constexpr int P_SECTIONS = 20, P_DEFROST = 21, P_HOLD = 22, P_SHUTDOWN = 23;
 constexpr int P_STATE = 30, P_TEMP = 40, P_CUTIN = 50, P_CUTOUT = 60;  // + section - 1
@@ -86,10 +85,10 @@ class GnCircuit : public Circuits {
   // tagged for circuit c of group 1.
   static int Device(int bp, int c = 1, bool online = true) {
     Db_raw_put(dbsy_octl_gn_bdpt_num, 30 + bp, bp);
-    const parm_def* d = Db_parm_def(bptype_defs[PT_GN].pnum[1]);
+    const parm_def* d = Db_parm_def(bptype_defs[Pt_row(PT_GN)].pnum[1]);
     snprintf(reinterpret_cast<char*>(Db_elem_ptr(d, Db_elem_of(d, bp))), d->esize, "SG01CT%02d-%d",
              c, bp);
-    Db_raw_put(dbsy_node_status, online ? 1 : 0, PT_GN + 1, 30 + bp);
+    Db_raw_put(dbsy_node_status, online ? 1 : 0, Pt_row(PT_GN) + 1, 30 + bp);
     Db_raw_put(octl_generic_file_idx, 1, bp);
     return bp;
   }
@@ -204,7 +203,7 @@ TEST_F(GnCircuit, ASectionCountsOnlyWhenItsStateCodesCoolingAndItsLimitsSpan) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     Db_putfval(0.0f, rfct_mlc_loadvalue, 1, 1, 1);
-    Db_raw_put(dbsy_node_status, r.online ? 1 : 0, PT_GN + 1, 31);
+    Db_raw_put(dbsy_node_status, r.online ? 1 : 0, Pt_row(PT_GN) + 1, 31);
     device_slots[0].designations.mlc_target_type = static_cast<uint8_t>(r.setpoint_type);
     Value(1, P_STATE, r.state), Value(1, P_TEMP, r.temp);
     Value(1, P_CUTIN, r.limit1), Value(1, P_CUTOUT, r.limit2);

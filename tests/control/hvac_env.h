@@ -104,7 +104,8 @@ class HvacTest : public Db_task_test {
   }
   // A node point b of the map's point type (a field node of the unit).
   static void Node(int32_t map, int b, int i1) {
-    Db_raw_put(bptype_defs[parm_defs[Db_pidx(map)].ptype].pnum[0], 10 + b, b);  // address 10 + b
+    Db_raw_put(bptype_defs[Pt_row(parm_defs[Db_pidx(map)].ptype)].pnum[0], 10 + b,
+               b);  // address 10 + b
     Db_raw_put(map, b, i1);
   }
   static void Set_analog(int b, float v) { Db_putfval(v, anlg_current_value, IDX_BPINDEX, b); }

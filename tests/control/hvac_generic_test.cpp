@@ -197,7 +197,7 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
   EXPECT_EQ(r.fc, FC_GN);
   EXPECT_EQ(r.receiver, 1 * 256 + 204);
   EXPECT_EQ(r.sender, 1 * 256 + 14);
-  EXPECT_EQ(r.operation, 16);
+  EXPECT_EQ(r.operation, PT_GN);
   EXPECT_EQ(r.reread, 10);
   EXPECT_EQ(r.timeout, 35);
 

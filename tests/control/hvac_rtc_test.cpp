@@ -63,7 +63,7 @@ class HvacRtc : public HvacTest {
       int id = b[p++];
       if (id == 254) id += b[p++];
       ids.push_back(id);
-      p += static_cast<size_t>(Get_octl_point_size(Pt_row(PT_RT), id));
+      p += static_cast<size_t>(Get_octl_point_size(PT_RT, id));
     }
     return ids;
   }

@@ -85,7 +85,7 @@ class Ioid_test : public Clock_test {
 
   std::string File(int type, int node) const {
     char name[OCTL_SIM_NAME_SIZE];
-    Octl_sim_file_name(name, sizeof name, type, node);
+    Octl_sim_file_name(name, sizeof name, Pt_of_row(type), node);
     return Read_file(name);
   }
 

@@ -23,7 +23,7 @@ class Ioid : public Ioid_test {
 TEST_F(Ioid, WriteCreatesTheNodeFileAndAnswersDone) {
   Configure(RT, 3, 7);
   uint8_t body[22];
-  const int n = Append_octl_int(body, 0, RT, 20, 300);
+  const int n = Append_octl_int(body, 0, PT_RT, 20, 300);
   auto back = Send(Request(RT, 7, 0, bytes(body, body + n)));
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].cmdret, RET_OK);

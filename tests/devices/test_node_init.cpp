@@ -80,7 +80,7 @@ class NodeInit : public ImageTest {
       int id = m.body[p++];
       if (id == 254) id += m.body[p++];
       ids.push_back(id);
-      p += Get_octl_point_size(Pt_row(PT_RT), id);
+      p += Get_octl_point_size(PT_RT, id);
     }
     return ids;
   }
@@ -163,7 +163,7 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
   Init_octl_node(PT_RT, INIT_REPEAT);  // step 1 of unit 1 is out
   ASSERT_EQ(sent.size(), 2u);
-  Init_node_failed(Pt_row(PT_RT));  // its answer was an error
+  Init_node_failed(PT_RT);  // its answer was an error
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 11), 0);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].rcvr & 0xFF, 12);
@@ -173,7 +173,7 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   // Alone, a failure ends the sequence.
   sent.clear();
   Init_octl_node(PT_RT, 3);
-  Init_node_failed(Pt_row(PT_RT));
+  Init_node_failed(PT_RT);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 0);
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
@@ -217,7 +217,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
     std::vector<uint8_t> body;
     node_request armed;  // FC_NONE: not armed
   } rows[] = {
-      {"SV wink", Send_sv_wink, FC_SV, 3, 9, 0, {}, {0, 0, 0, FC_SV, 0, 0, 0, 35, 0, 3, 1, 10}},
+      {"SV wink", Send_sv_wink, FC_SV, 3, 9, 0, {}, {0, 0, 0, FC_SV, 0, 0, 0, 35, 0, 3, 1, PT_SV}},
       {"DM wink", Send_dm_wink, FC_DM, 3, 1, 255, {}, {}},
       {"cold reset",
        [] { Send_rivo_node_command(2, 17); },
@@ -234,7 +234,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
        21,
        0,
        {5},
-       {0, 0, 0, FC_CR, 0, 0, 0, 35, 10, 3, 0, 15}},
+       {0, 0, 0, FC_CR, 0, 0, 0, 35, 10, 3, 0, PT_CR}},
   };
   for (const auto& r : rows) {
     sent.clear();
@@ -298,7 +298,7 @@ class ZmxInit : public NodeInit {
   }
   static std::vector<int> Zmx_ids(const msg_buf& m) {
     std::vector<int> ids;
-    for (int p = 0; p < m.len; p += 1 + Get_octl_point_size(Pt_row(PT_ZMX), m.body[p]))
+    for (int p = 0; p < m.len; p += 1 + Get_octl_point_size(PT_ZMX, m.body[p]))
       ids.push_back(m.body[p]);
     return ids;
   }

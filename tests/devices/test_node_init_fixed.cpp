@@ -373,7 +373,7 @@ TEST_F(FixedInit, SequencesSendOneMessagePerAnswerAndMarkTheNode) {
       EXPECT_EQ(m.sndr, 256 + 201) << r.what;
       EXPECT_EQ(m.cmdret, CMD_WRITE) << r.what;
     }
-    EXPECT_EQ(node_reply_state.mmi_node_request.operation, r.operation) << r.what;
+    EXPECT_EQ(Pt_row(node_reply_state.mmi_node_request.operation), r.operation) << r.what;
     EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_NEXT) << r.what;
     EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 35) << r.what;
     EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << r.what;

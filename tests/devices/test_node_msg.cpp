@@ -61,25 +61,25 @@ TEST(OctlTables, PointSizesFollowKindsAndTheDictionary) {
       {NUM_NODE_TYPES, 0, -1},
   };
   for (const sz& c : cases)
-    EXPECT_EQ(Get_octl_point_size(c.type, c.id), c.size) << c.type << " " << c.id;
+    EXPECT_EQ(Get_octl_point_size(Pt_of_row(c.type), c.id), c.size) << c.type << " " << c.id;
 }
 
 TEST(OctlTables, PointsMapToTheirParameters) {
   // Defrost start times 1..8 and 9..12 share one parameter by index.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 64 + i), rfzmx_defr_start_time_sp);
-    EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 64 + i)->index, i + 1);
+    EXPECT_EQ(Octl_point_pnum(PT_ZMX, 64 + i), rfzmx_defr_start_time_sp);
+    EXPECT_EQ(Octl_point(PT_ZMX, 64 + i)->index, i + 1);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 247 + i)->index, 9 + i);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Octl_point(PT_ZMX, 247 + i)->index, 9 + i);
   // One parameter sent as u8 and as u16.
-  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 49), rfzmx_defr_light_on_during);
-  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 252), rfzmx_defr_light_on_during);
-  EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 49)->kind, PK_U8);
-  EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 252)->kind, PK_U16);
+  EXPECT_EQ(Octl_point_pnum(PT_ZMX, 49), rfzmx_defr_light_on_during);
+  EXPECT_EQ(Octl_point_pnum(PT_ZMX, 252), rfzmx_defr_light_on_during);
+  EXPECT_EQ(Octl_point(PT_ZMX, 49)->kind, PK_U8);
+  EXPECT_EQ(Octl_point(PT_ZMX, 252)->kind, PK_U16);
   // Plain points use the work parameter; scale 10 on the RT tenths.
-  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_RT), 296), wkrt_enthalpy_inside);
-  EXPECT_EQ(Octl_point(Pt_row(PT_RT), 28)->scale, 10);
-  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_HV), 0), 0);
+  EXPECT_EQ(Octl_point_pnum(PT_RT, 296), wkrt_enthalpy_inside);
+  EXPECT_EQ(Octl_point(PT_RT, 28)->scale, 10);
+  EXPECT_EQ(Octl_point_pnum(PT_HV, 0), 0);
   for (int t = 0; t < NUM_NODE_TYPES; ++t) {
     const octl_type_def& r = octl_type_rec[t];
     for (int id = 0; r.points && id < r.count; ++id) EXPECT_EQ(r.points[id].wire_id, id);
@@ -130,17 +130,17 @@ TEST(AppendOctl, PacksIdThenConvertedScaledValue) {
     const void* v = c.text               ? static_cast<const void*>(c.text)
                     : c.src == SRC_FLOAT ? static_cast<const void*>(&c.f)
                                          : static_cast<const void*>(&c.i);
-    const int len = Append_octl(c.src, body, 0, c.type, c.id, v);
+    const int len = Append_octl(c.src, body, 0, Pt_of_row(c.type), c.id, v);
     EXPECT_EQ(Body(body, len), c.expected) << c.type << " " << c.id;
   }
   // The wrappers; a long text is cut to the parameter's size.
   uint8_t body[OCTL_BODY_MAX] = {};
-  int len = Append_octl_int(body, 0, Pt_row(PT_ZMX), 19, 513);
-  len = Append_octl_float(body, len, Pt_row(PT_ZMX), 9, 7.0f);
+  int len = Append_octl_int(body, 0, PT_ZMX, 19, 513);
+  len = Append_octl_float(body, len, PT_ZMX, 9, 7.0f);
   const uint8_t rec[3] = {1, 2, 3};
   len = Append_octl_raw(body, len, PT_ZMX, 165, rec);
   EXPECT_EQ(Body(body, len), (bytes{19, 1, 2, 9, 7, 165, 1, 2, 3}));
-  len = Append_octl_string(body, 0, Pt_row(PT_ZMX), 164, "0123456789ABCDEFGHIJKLMN");
+  len = Append_octl_string(body, 0, PT_ZMX, 164, "0123456789ABCDEFGHIJKLMN");
   ASSERT_EQ(len, 22);
   EXPECT_EQ(body[21], 0);
   EXPECT_EQ(body[20], 'J');
@@ -175,7 +175,7 @@ TEST(AppendOctl, RefusedAppendsLeaveTheBodyAndSayWhy) {
     const void* v = c.src == SRC_FLOAT  ? static_cast<const void*>(&c.f)
                     : c.src == SRC_TEXT ? static_cast<const void*>("AB")
                                         : static_cast<const void*>(&i);
-    EXPECT_EQ(Append_octl(c.src, body, c.pos, c.type, c.id, v), c.pos) << c.line;
+    EXPECT_EQ(Append_octl(c.src, body, c.pos, Pt_of_row(c.type), c.id, v), c.pos) << c.line;
     for (uint8_t b : body) ASSERT_EQ(b, 0xEE) << c.line;
     EXPECT_NE(Log_capture_take().find(c.line), std::string::npos) << c.line;
   }
@@ -250,7 +250,7 @@ TEST_F(NodeMsg, BodiesOverTheLimitAndMissingBuffersSendNothing) {
 TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
   this_unit_addr = 2;
   this_QX_addr = 1;
-  ASSERT_EQ(Send_screen_point_write(7, Pt_row(PT_RT), 238, 300), 1);
+  ASSERT_EQ(Send_screen_point_write(7, PT_RT, 238, 300), 1);
   ASSERT_EQ(captured.size(), 1u);
   const msg_buf& m = captured[0];
   EXPECT_EQ(m.fc, FC_RT);
@@ -259,13 +259,13 @@ TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
   EXPECT_EQ(m.trans, 0);
   EXPECT_EQ(m.cmdret, CMD_WRITE_NOREPLY);
   uint8_t want[OCTL_BODY_MAX] = {};
-  const int n = Append_octl_int(want, 0, Pt_row(PT_RT), 238, 300);
+  const int n = Append_octl_int(want, 0, PT_RT, 238, 300);
   ASSERT_GT(n, 1);
   EXPECT_EQ(Body(m.body, m.len), Body(want, n));
   EXPECT_EQ(m.body[0], 238);
   // A point the node type does not have, or no node, sends nothing.
-  EXPECT_EQ(Send_screen_point_write(7, Pt_row(PT_RT), 350, 1), 0);
-  EXPECT_EQ(Send_screen_point_write(0, Pt_row(PT_RT), 238, 1), 0);
+  EXPECT_EQ(Send_screen_point_write(7, PT_RT, 350, 1), 0);
+  EXPECT_EQ(Send_screen_point_write(0, PT_RT, 238, 1), 0);
   EXPECT_EQ(captured.size(), 1u);
 }
 

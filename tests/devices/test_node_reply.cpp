@@ -34,12 +34,12 @@ class NodeReply : public ImageTest {
 TEST_F(NodeReply, StoresEachValueInItsWorkParameter) {
   Db_putval(0, wkrt_enthalpy_inside);
   msg_buf m = Reply(5, {0xFE, 0x2A, 0x34, 0x12});  // point 254 + 42 = 296
-  EXPECT_EQ(Store_octl_reply(Pt_row(PT_RT), &m), 1);
+  EXPECT_EQ(Store_octl_reply(PT_RT, &m), 1);
   EXPECT_EQ(Db_getval(wkrt_enthalpy_inside), 0x1234);
 
   // Several entries: u8, u16, a scaled s16 and a record.
   m = Reply(5, {9, 1, 19, 0x10, 0x27, 165, 0xD9, 0x05, 3});
-  EXPECT_EQ(Store_octl_reply(Pt_row(PT_ZMX), &m), 3);
+  EXPECT_EQ(Store_octl_reply(PT_ZMX, &m), 3);
   EXPECT_EQ(Db_getval(wkzmx_plugged_drain), 1);
   EXPECT_EQ(Db_getval(wkzmx_reg_valve_od), 10000);
   uint8_t rec[3] = {};
@@ -47,7 +47,7 @@ TEST_F(NodeReply, StoresEachValueInItsWorkParameter) {
   EXPECT_EQ(rec[0], 0xD9);
   EXPECT_EQ(rec[2], 3);
   m = Reply(5, {62, 0xE7, 0xFF});  // -25 / 10
-  Store_octl_reply(Pt_row(PT_RT), &m);
+  Store_octl_reply(PT_RT, &m);
   EXPECT_FLOAT_EQ(Db_getfval(wkrt_ofst_zone1_humid), -2.5f);
 }
 
@@ -62,7 +62,7 @@ TEST_F(NodeReply, FloatsWithoutAValueStoreZero) {
     Db_putfval(7.0f, wkzmx_reg_liquid_temp);
     msg_buf m = Reply(5, {20, 0, 0, 0, 0});
     std::memcpy(m.body + 1, &c.bits, 4);
-    EXPECT_EQ(Store_octl_reply(Pt_row(PT_ZMX), &m), 1);
+    EXPECT_EQ(Store_octl_reply(PT_ZMX, &m), 1);
     EXPECT_FLOAT_EQ(Db_getfval(wkzmx_reg_liquid_temp), c.stored) << std::hex << c.bits;
   }
 }
@@ -82,21 +82,21 @@ TEST_F(NodeReply, ABadEntryEndsTheWalkAndKeepsWhatCameBefore) {
     Db_putval(7, wkzmx_reg_valve_od);
     Db_putval(1, solvo_upload_flag);
     msg_buf m = Reply(5, c.body);
-    EXPECT_EQ(Store_octl_reply(Pt_row(PT_ZMX), &m), c.stored);
+    EXPECT_EQ(Store_octl_reply(PT_ZMX, &m), c.stored);
     EXPECT_EQ(Db_getval(wkzmx_plugged_drain), 4);
     EXPECT_EQ(Db_getval(wkzmx_reg_valve_od), 7);
     EXPECT_EQ(Db_getval(solvo_upload_flag), 1) << "an incomplete walk keeps the flag";
     EXPECT_NE(Log_capture_take().find("rest ignored"), std::string::npos);
   }
   msg_buf m = Reply(5, {9, 2});
-  Store_octl_reply(Pt_row(PT_ZMX), &m);
+  Store_octl_reply(PT_ZMX, &m);
   EXPECT_EQ(Db_getval(solvo_upload_flag), 0);
 }
 
 TEST_F(NodeReply, VersionTextAlsoGoesToTheSendingNode) {
   Db_raw_put(dbsy_octl_zmx_bp_index, 3, 5);  // node 5 has board point 3
   msg_buf m = Reply(0x0105, {164, 'V', '4', '.', '0', '1', 0});
-  Store_octl_reply(Pt_row(PT_ZMX), &m);
+  Store_octl_reply(PT_ZMX, &m);
   EXPECT_EQ(Text(wkzmx_version), "V4.01");
   EXPECT_EQ(Text(octl_mirex_rtc_version, 3), "V4.01");
 
@@ -104,7 +104,7 @@ TEST_F(NodeReply, VersionTextAlsoGoesToTheSendingNode) {
   // work parameter.
   for (int node : {0, 6, 150}) {
     m = Reply(node, {164, 'X', 0});
-    Store_octl_reply(Pt_row(PT_ZMX), &m);
+    Store_octl_reply(PT_ZMX, &m);
     EXPECT_EQ(Text(wkzmx_version), "X");
     EXPECT_EQ(Text(octl_mirex_rtc_version, 3), "V4.01");
   }
@@ -112,7 +112,7 @@ TEST_F(NodeReply, VersionTextAlsoGoesToTheSendingNode) {
   // The RT version text has its ninth character blanked.
   Db_raw_put(dbsy_octl_rt_bp_index, 4, 7);
   m = Reply(7, {164, 'R', 'T', 'C', ' ', 'V', '1', '.', '2', '#', '1', 0});
-  Store_octl_reply(Pt_row(PT_RT), &m);
+  Store_octl_reply(PT_RT, &m);
   EXPECT_EQ(Text(wkrt_version), "RTC V1.2 1");
   EXPECT_EQ(Text(octl_mirex_rtc_version, 4), "RTC V1.2 1");
 }
@@ -121,10 +121,10 @@ TEST_F(NodeReply, TypesWithoutPointTableStoreNothing) {
   msg_buf m = Reply(5, {0, 2, 1, 0});
   for (int t :
        {int{Pt_row(PT_SV)}, int{Pt_row(PT_DM)}, int{Pt_row(PT_GN)}, -1, int{NUM_NODE_TYPES}})
-    EXPECT_EQ(Store_octl_reply(t, &m), 0);
-  EXPECT_EQ(Octl_type_of_point_fc(FC_SV), Pt_row(PT_SV));
-  EXPECT_EQ(Octl_type_of_point_fc(FC_ZMX), Pt_row(PT_ZMX));
-  EXPECT_EQ(Octl_type_of_point_fc(FC_DM), -1);
+    EXPECT_EQ(Store_octl_reply(Pt_of_row(t), &m), 0);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_SV), PT_SV);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_ZMX), PT_ZMX);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_DM), PT_NONE);
 }
 
 int end_edits = 0;
@@ -190,7 +190,7 @@ TEST_F(NodeReply, RooftopOffsetsFollowTheController) {
     Db_putfval(1.0f, hvac_zone1_hum_offset, AH);
     Db_putfval(1.0f, hvac_supply_temp_offset, AH);
     msg_buf m = Reply(NODE, {62, 0xE7, 0xFF, 68, 0x0C, 0x00});  // -2.5 and 1.2
-    EXPECT_EQ(Store_octl_reply(Pt_row(PT_RT), &m), 2);
+    EXPECT_EQ(Store_octl_reply(PT_RT, &m), 2);
     EXPECT_FLOAT_EQ(Db_getfval(hvac_zone1_hum_offset, AH), c.zone1_humid) << c.auto_write;
     EXPECT_FLOAT_EQ(Db_getfval(hvac_supply_temp_offset, AH), c.supply) << c.auto_write;
   }

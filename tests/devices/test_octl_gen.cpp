@@ -70,6 +70,10 @@ TEST_F(GenOctl, RefusesTablesThatDisagreeWithTheDictionary) {
        "9501|solvo_upload_flag|", "9501 is defined"},
       {"a count that is not the table's", "devices/octl_types.tbl", "|6254|rfzmx_addr|-|255|",
        "|6254|rfzmx_addr|-|254|", "ZMX has 255 points, the type says 254"},
+      {"a function code by its number", "devices/octl_types.tbl", "|Mirex|FC_ZMX|", "|Mirex|255|",
+       "function code '255' is no FC_ name of slib/func_codes.h"},
+      {"a function code no name covers", "devices/octl_types.tbl", "|RTC|FC_RT|", "|RTC|FC_RTC|",
+       "function code 'FC_RTC' is no FC_ name"},
   };
   std::string out;
   ASSERT_EQ(Check(&out), 0) << out;

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int NODE = 5;
-const int types[4] = {Pt_row(PT_ZMX), Pt_row(PT_RT), Pt_row(PT_EM), Pt_row(PT_HV)};
+const point_type types[4] = {PT_ZMX, PT_RT, PT_EM, PT_HV};
 
 void Drop(msg_buf* m) { Free_buffer(m, Current_task_id()); }
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // then the node file's bytes (any size).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const int type = types[data[0] & 3];
+  const point_type type = types[data[0] & 3];
   const size_t n = data[2] < size - 3 ? data[2] : size - 3;
   char name[OCTL_SIM_NAME_SIZE];
   Octl_sim_file_name(name, sizeof name, type, NODE);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   msg_buf* m = nullptr;
   if (!Get_buffer(POOL_TASK, &m)) return 0;
   std::memset(m, 0, sizeof *m);
-  m->fc = octl_type_rec[type].fc;
+  m->fc = octl_type_rec[Pt_row(type)].fc;
   m->sndr = 0x0100 + 201;
   m->rcvr = 0x0100 + NODE;
   m->cmdret = data[1];

@@ -94,8 +94,8 @@ TEST_F(SwapOctl, TracesWritesBeforeAndReadsAfterTheConversion) {
   const std::string name = "wkzmx_plugged_drain";
   const std::string padded = name + std::string(32 - name.size(), ' ');
   uint8_t body[OCTL_BODY_MAX];
-  int len = Append_octl_int(body, 0, 4, 9, 1);
-  len = Append_octl_int(body, len, 4, 19, 300);
+  int len = Append_octl_int(body, 0, PT_ZMX, 9, 1);
+  len = Append_octl_int(body, len, PT_ZMX, 19, 300);
   msg_buf m = Msg(FC_ZMX, 0x0105, bytes(body, body + len));
 
   Swap_octl_body(&m, HOST_TO_WIRE);  // trace off
