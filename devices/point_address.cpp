@@ -352,21 +352,19 @@ std::string Plain_text(int pnum, const uint8_t index[3]) {
   return name.substr(0, POINT_ADDRESS_MAX - idx.size()) + idx;
 }
 
-std::string Node_text(int type, int pnum, const uint8_t index[3]) {
+std::string Node_text(point_type type, int pnum, const uint8_t index[3]) {
   const int bpidx = index[0];
   const int sub = index[1];
   switch (type) {
-    case Pt_row(PT_ZMX):
-      return Columns(Text_of(octl_name, bpidx), 15, Limit(Zmx_item(bpidx, pnum), 10));
-    case Pt_row(PT_RT): {
+    case PT_ZMX: return Columns(Text_of(octl_name, bpidx), 15, Limit(Zmx_item(bpidx, pnum), 10));
+    case PT_RT: {
       const int a = Db_raw_get(octl_rtc_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Rt_item(a, sub)) : "";
     }
-    case Pt_row(PT_EM):
-      return Columns(Text_of(octl_name, bpidx), 11, Limit(Em_item(pnum, sub), 14));
-    case Pt_row(PT_LP):
-    case Pt_row(PT_CH): return Text_of(octl_name, bpidx) + "-" + std::to_string(sub);
-    case Pt_row(PT_HV):
+    case PT_EM: return Columns(Text_of(octl_name, bpidx), 11, Limit(Em_item(pnum, sub), 14));
+    case PT_LP:
+    case PT_CH: return Text_of(octl_name, bpidx) + "-" + std::to_string(sub);
+    case PT_HV:
       return Columns(Text_of(octl_name, bpidx), 11,
                      Limit(Fixed_item(pnum, {{octl_halvo_output_pct_in, "Ref. Pct"},
                                              {octl_halvo_output_hz_in, "Ref. Hz"},
@@ -374,31 +372,31 @@ std::string Node_text(int type, int pnum, const uint8_t index[3]) {
                                              {octl_halvo_reset, "Reset"},
                                              {octl_halvo_run, "Run"}}),
                            14));
-    case Pt_row(PT_CM):
+    case PT_CM:
       return Columns(Text_of(octl_name, bpidx), 11,
                      Limit(Fixed_item(pnum, {{octl_bitz_comp_status, "Comp Stat"},
                                              {octl_bitz_loader_1, "Loader 1"},
                                              {octl_bitz_loader_2, "Loader 2"},
                                              {octl_bitz_oil_valve, "Oil Valve"}}),
                            14));
-    case Pt_row(PT_SV): return "err";
-    case Pt_row(PT_DM):
-    case Pt_row(PT_DC): {
+    case PT_SV: return "err";
+    case PT_DM:
+    case PT_DC: {
       int sg, ct;
       Owner(bpidx, &sg, &ct);
-      const bool dm = type == Pt_row(PT_DM);
+      const bool dm = type == PT_DM;
       if (Db_raw_get(rfct_type, sg, ct) != (dm ? 4 : 5)) return "";
       return Columns(Text_of(octl_name, bpidx), 15, dm ? Dm_item(sub) : Dc_item(sub));
     }
-    case Pt_row(PT_CT): {
+    case PT_CT: {
       const int a = Db_raw_get(hvac_ct_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Ct_item(a, sub)) : "";
     }
-    case Pt_row(PT_CR): {
+    case PT_CR: {
       const int a = Db_raw_get(hvcr_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Cr_item(a, pnum, sub)) : "";
     }
-    case Pt_row(PT_GN): return Gn_text(bpidx, index[1], index[2]);
+    case PT_GN: return Gn_text(bpidx, index[1], index[2]);
     default: return "";
   }
 }
@@ -413,7 +411,7 @@ char* Format_point_address(char* out, int point_type, int pnum, const uint8_t in
   if (pclass == PC_ANALOG) text = Point_name(anlg_name, index[0]);
   else if (pclass == PC_DIGITAL) text = Point_name(digi_name, index[0]);
   else if (pnum == cal_point_value) text = Cal_name(index[0]);
-  else if (pclass == PC_NODE) text = Node_text(point_type, pnum, index);
+  else if (pclass == PC_NODE) text = Node_text(Pt_of_row(point_type), pnum, index);
   else text = Plain_text(pnum, index);
   const size_t n = std::min(text.size(), static_cast<size_t>(POINT_ADDRESS_MAX));
   std::memcpy(out, text.data(), n);
