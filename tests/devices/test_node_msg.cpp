@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Database/engine/dict.h"
 #include "Database/pnums.h"
@@ -13,6 +14,14 @@
 #include "slib/node_msgs.h"
 
 namespace {
+
+// The node-level calls take the node's point type; a number does not compile.
+static_assert(
+    std::is_invocable_v<decltype(&Append_octl_int), uint8_t*, int, point_type, int, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&Append_octl_int), uint8_t*, int, int, int, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&Octl_point), int, int>);
+static_assert(!std::is_invocable_v<decltype(&Get_octl_point_size), int, int>);
+static_assert(!std::is_invocable_v<decltype(&Octl_type_name), int>);
 
 std::vector<msg_buf> captured;
 void Capture(const msg_buf* m) { captured.push_back(*m); }
