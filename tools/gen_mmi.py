@@ -361,11 +361,11 @@ def c_str(s):
     return c_bytes(s.encode("utf-8"))
 
 
-def gen_ids(objs, key_screens):
+def gen_ids(objs, key_screens, sources):
     o = [HEAD, "// Object ids by symbolic name.\n#pragma once\n#include <cstdint>\n\n"]
-    o.append("// The screens the key functions name (screens/%s), by catalogue number.\n"
-             % rules.KEY_SCREENS_LIST)
-    for k in sorted(key_screens):
+    o.append("// Every screen by its catalogue number NN-NNNN: each source of screens/ and\n"
+             "// each screen the key functions name (screens/%s).\n" % rules.KEY_SCREENS_LIST)
+    for k in sorted(set(key_screens) | set(sources)):
         o.append("inline constexpr int32_t SCR_%02d_%04d = %d;\n" % (k // 10000, k % 10000, k))
     o.append("\n")
     o.append("enum moi_id : uint16_t {\n")
@@ -482,7 +482,7 @@ def main(argv=None):
     os.makedirs(a.out, exist_ok=True)
     keys = {parse.key_of(s["nn"], s["nnnn"]) for s in screens}
     key_screens, _ = rules.read_key_screens(os.path.join(a.src, "screens"), keys)
-    write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs, key_screens))
+    write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs, key_screens, keys))
     write_file(os.path.join(a.out, "mmi_tables.cpp"),
                gen_tables(objs, texts, lists, icons, dbcs, funcs, screens))
     write_file(os.path.join(a.out, "screens_dump.txt"), parse.dump(screens))

@@ -359,7 +359,8 @@ bool Map_goto_row(int row) {
   Go_main_screen();
   Prepare_evaporator_list(0);
   screen_state.lists.current_evaporator = r.ordinal;
-  static const int32_t schedule_screens[][2] = {{0, 10218}, {2, 10223}, {4, 10252}, {5, 10234}};
+  static const int32_t schedule_screens[][2] = {
+      {0, SCR_01_0218}, {2, SCR_01_0223}, {4, SCR_01_0252}, {5, SCR_01_0234}};
   const int type = Db_getval(rfct_type, IDX_CTX, edit_state.cur_dim);
   for (const auto& s : schedule_screens) {
     if (s[0] != type) continue;

@@ -32,8 +32,6 @@ constexpr uint16_t PH_PG_DN1 = 2541, PH_PG_DN2 = 2542, PH_PG_UP = 2543;
 constexpr uint16_t PH_BLANK = 4;
 constexpr int ICON_AUTHORIZATION = 6216;
 constexpr uint16_t FLD_CLICKED = 1 << 2;
-constexpr int32_t DLG_LOCAL_MENU = 990000, DLG_HELP = 990001, DLG_SEARCH = 990003,
-                  DLG_INFORMATION = 990004;
 
 int Screen_id(int32_t number) {
   const int id = Find_screen_moi(number);
@@ -68,7 +66,7 @@ void Run_exit() {
 int Icon_caption(int icon) {
   const int nn = edit_state.current_screen ? edit_state.current_screen->nn : 0;
   const int32_t n = Shown();
-  const bool overview = n == 10281 || n == 10285;
+  const bool overview = n == SCR_01_0281 || n == SCR_01_0285;
   static const uint16_t table[][2] = {
       {6211, 3200}, {6212, 203},  {6214, 254},  {6216, 342},  {6217, 401},  {6219, 457},
       {6220, 468},  {6221, 523},  {6224, 624},  {6225, 3032}, {6226, 637},  {6227, 731},
@@ -116,19 +114,19 @@ bool Has_icon_menu() {
 // local menu they were chosen from. The same key again closes the dialog.
 // F9 opens and closes the local menu, which offers the function keys.
 void Function_key_dialog(int key) {
-  const int32_t number = key == KEY_F1   ? DLG_HELP
-                         : key == KEY_F3 ? DLG_SEARCH
-                         : key == KEY_F4 ? DLG_INFORMATION
-                         : key == KEY_F9 ? DLG_LOCAL_MENU
+  const int32_t number = key == KEY_F1   ? SCR_99_0001
+                         : key == KEY_F3 ? SCR_99_0003
+                         : key == KEY_F4 ? SCR_99_0004
+                         : key == KEY_F9 ? SCR_99_0000
                                          : 0;
   const int id = number ? Screen_id(number) : 0;
   if (!id) return;
   const int32_t open = Dialog_number();
   if (open == number) {
     Cancel_dialog_screen();
-  } else if (number == DLG_LOCAL_MENU) {
+  } else if (number == SCR_99_0000) {
     if (!edit_state.dialog_screen) Open_dialog_screen(Get_screen_rec(id), 0);
-  } else if (edit_state.dialog_screen && open != DLG_LOCAL_MENU) {
+  } else if (edit_state.dialog_screen && open != SCR_99_0000) {
     Replace_dialog_screen(Get_screen_rec(id), 0);
   } else {
     Open_dialog_screen(Get_screen_rec(id), 0);
@@ -195,7 +193,7 @@ void Other_key(int key) {
   } else if (f && (edit_state.dialog_screen || node_reply_state.mmi_comm_run_enter)) {
     handled = Read_only_field_key(key);
   }
-  if (Dialog_number() != 990002) {
+  if (Dialog_number() != SCR_99_0002) {
     Stop_close_dialog_timer();
     Stop_enter_nav_timer();
   }
@@ -222,7 +220,7 @@ void Other_key(int key) {
       case KEY_PGUP:
       case KEY_PGDN:
         if (edit_state.arrow_keys && !edit_state.dialog_screen) {
-          if (key == KEY_PGDN && Shown() == 80506) Db_putval(1, ethe_cfg_scrn2);
+          if (key == KEY_PGDN && Shown() == SCR_08_0506) Db_putval(1, ethe_cfg_scrn2);
           const uint8_t before = lcd_state.refresh_mode;
           Page_up_down(key == KEY_PGUP ? 1 : 3);
           if (lcd_state.refresh_mode != before) End_fld_edit();
@@ -323,7 +321,7 @@ void Process_key(int key) {
     screen_state.allow_page_down = 0;
   } else if (key == KEY_HOME) {
     screen_state.allow_page_down = 0;
-    if (Shown() == 3) {
+    if (Shown() == SCR_00_0003) {
     } else if (edit_state.edit_mode) {
       Other_key(key);
     } else if (!Key_fn_handles(key)) {
@@ -336,7 +334,7 @@ void Process_key(int key) {
     screen_state.allow_page_down = 0;
     Other_key(key);
   }
-  if (Dialog_number() == 990005 && !edit_state.edit_mode) Cancel_dialog_screen();
+  if (Dialog_number() == SCR_99_0005 && !edit_state.edit_mode) Cancel_dialog_screen();
   if (lcd_state.refresh_mode || edit_state.erase_messagebox) Refresh_screen();
 }
 
@@ -352,17 +350,17 @@ void Process_function_key() {
   // that takes F2 for something else does not get it.
   const bool login = key == KEY_F2 && screen_state.need_auth;
   if (login || !Key_fn_handles(key)) {
-    if (key == KEY_F2 && Shown() != 3) {
+    if (key == KEY_F2 && Shown() != SCR_00_0003) {
       End_fld_edit();
       Stop_close_dialog_timer();
-      if (Dialog_number() != 990002) {
+      if (Dialog_number() != SCR_99_0002) {
         // The reason the authorization dialog opens stays on row 23.
         if (screen_state.need_auth && edit_state.msg_line.text[0])
           Queue_msg(edit_state.msg_line.text);
-        Replace_dialog_screen(Get_screen_rec(Screen_id(990002)), -1);
+        Replace_dialog_screen(Get_screen_rec(Screen_id(SCR_99_0002)), -1);
       } else if (screen_state.prev_dialog_screen &&
                  screen_state.prev_dialog_screen != edit_state.dialog_screen &&
-                 Screen_number(screen_state.prev_dialog_screen) != 990000) {
+                 Screen_number(screen_state.prev_dialog_screen) != SCR_99_0000) {
         Set_dialog_screen(screen_state.prev_dialog_screen, screen_state.prev_dialog_offset);
       } else {
         Cancel_dialog_screen();
@@ -370,11 +368,11 @@ void Process_function_key() {
       screen_state.need_auth = 0;
     } else if (key == KEY_F11 && mmi_link.use_session && mmi_link.use_session()) {
       Next_language();
-    } else if (key == KEY_F5 && (!edit_state.dialog_screen || Dialog_number() == DLG_LOCAL_MENU)) {
+    } else if (key == KEY_F5 && (!edit_state.dialog_screen || Dialog_number() == SCR_99_0000)) {
       // What the screen offers to choose from (its stack callback), else
       // the empty list.
-      Open_dialog_screen(Get_screen_rec(Screen_id(990005)), 0);
-    } else if (Shown() != 3) {
+      Open_dialog_screen(Get_screen_rec(Screen_id(SCR_99_0005)), 0);
+    } else if (Shown() != SCR_00_0003) {
       Function_key_dialog(key);
     }
   }
@@ -539,8 +537,8 @@ void Enter_key(int run_put, bool put_opened_dialog) {
   const int target = f->enter;
   if (!target || !Get_screen_rec(target)) {
     // A dialog the edit's put opened keeps its cursor on its own first field.
-    if (Db_getval(syst_enter_nav) && f->E == 1 && !put_opened_dialog && Dialog_number() != 990002 &&
-        Shown() != 50101 && Shown() != 110502)
+    if (Db_getval(syst_enter_nav) && f->E == 1 && !put_opened_dialog &&
+        Dialog_number() != SCR_99_0002 && Shown() != SCR_05_0101 && Shown() != SCR_11_0502)
       Start_enter_nav_timer();
     return;
   }

@@ -22,6 +22,7 @@
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/edit/screen_objects.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"
 #include "Mmi/text/phrase_load.h"
@@ -132,7 +133,7 @@ bool Hidden_sequences(int key) {
     return true;
   }
   if (Match(clear_db_seq, &clear_db_pos, key)) {
-    if (Screen_number(edit_state.current_screen) == 70101 && User_level() == 0)
+    if (Screen_number(edit_state.current_screen) == SCR_07_0101 && User_level() == 0)
       Show_messagebox(-1, Clear_db_answer, Get_phrase(PH_CLEAR_DB_Q), "");
     return true;
   }
@@ -182,7 +183,7 @@ void Key_message(int key) {
     Refresh_screen();
     return;
   }
-  if (Screen_number(edit_state.dialog_screen) == 990000) key = Local_menu_key(key);
+  if (Screen_number(edit_state.dialog_screen) == SCR_99_0000) key = Local_menu_key(key);
   if (mmi_task_link.service_mode && mmi_task_link.service_mode()) {
     if (mmi_task_link.svc_mouse) key = mmi_task_link.svc_mouse(key);
   } else {
@@ -413,7 +414,7 @@ void Other_data(const msg_buf* m) {
           (m->body[0] | m->body[1] << 8 | m->body[2] << 16 | m->body[3] << 24) ==
               syst_auth_acct_level) {
         const int32_t shown = Screen_number(edit_state.current_screen);
-        if (shown == 50101 || Dialog_number() == 990002) {
+        if (shown == SCR_05_0101 || Dialog_number() == SCR_99_0002) {
           Show_phrase_msg(PH_DENIED_OTHER);
           Raise_refresh(4);
         }

@@ -137,15 +137,17 @@ void Draw_one(int i, bool current) {
 // Edit permission by screen group and auth level (see Edit_denied_phrase).
 bool Edit_allowed(const screen_rec* s, int u) {
   const int32_t n = Screen_number(s);
-  if (In_list(n, {40101, 40301, 60401, 80301, 80501, 80502, 80503, 80506, 80600, 90457}) ||
-      (n >= 90402 && n <= 90452))
+  if (In_list(n, {SCR_04_0101, SCR_04_0301, SCR_06_0401, SCR_08_0301, SCR_08_0501, SCR_08_0502,
+                  SCR_08_0503, SCR_08_0506, SCR_08_0600, SCR_09_0457}) ||
+      (n >= SCR_09_0402 && n <= SCR_09_0452))
     return u == 0 || u == 1 || u == 2 || u == 4;
   if (u == 0 || u == 1) return true;
   const int a = s->auth, nn = s->nn;
   if (a == 3) return false;
   if (nn == 2) return a == 1 ? (u == 4 || u == 5) : u == 4;
   if (nn == 1 || nn == 13) return a == 1 ? (u == 2 || u == 3) : u == 2;
-  if (a == 1) return (u >= 2 && u <= 5) || (u == 6 && In_list(n, {40402, 41001, 41007}));
+  if (a == 1)
+    return (u >= 2 && u <= 5) || (u == 6 && In_list(n, {SCR_04_0402, SCR_04_1001, SCR_04_1007}));
   return u == 2 || u == 4;
 }
 

@@ -15,6 +15,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 
 namespace {
@@ -33,7 +34,8 @@ void Run_exit() {
   if (edit_state.current_screen) Call_exit_func(edit_state.current_screen->exit_fn);
 }
 
-const int32_t start_screens[7] = {1, 20001, 30101, 80207, 10201, 41000, 110600};
+const int32_t start_screens[7] = {1,           SCR_02_0001, SCR_03_0101, SCR_08_0207,
+                                  SCR_01_0201, SCR_04_1000, SCR_11_0600};
 
 }  // namespace
 
@@ -81,14 +83,15 @@ void Pop_screens(int n) {
   const int32_t shown = Screen_number(edit_state.current_screen);
   if (screen_state.scr_depth == 0) {
     Reset_entry(0);
-    if (shown == 10801 || shown == 10802 || shown == 10803) {
+    if (shown == SCR_01_0801 || shown == SCR_01_0802 || shown == SCR_01_0803) {
       screen_state.scr_stack[0] = {static_cast<uint16_t>(Screen_id_of(1)), 0, 1, nullptr, -1, 0, 0};
       screen_state.scr_stack[1] = {
-          static_cast<uint16_t>(Screen_id_of(10001)), 1, 1, nullptr, -1, 0, 0};
+          static_cast<uint16_t>(Screen_id_of(SCR_01_0001)), 1, 1, nullptr, -1, 0, 0};
       screen_state.scr_depth = 2;
-      Show_screen(Screen_id_of(10002));
+      Show_screen(Screen_id_of(SCR_01_0002));
     } else {
-      for (int32_t s : {20001, 30101, 41000, 110600, 10280, 10201, 80207})
+      for (int32_t s : {SCR_02_0001, SCR_03_0101, SCR_04_1000, SCR_11_0600, SCR_01_0280,
+                        SCR_01_0201, SCR_08_0207})
         if (s == shown) {
           Go_main_screen();
           break;
@@ -100,11 +103,11 @@ void Pop_screens(int n) {
     return;
   }
   Run_exit();
-  if (shown == 11003 && screen_state.scr_depth > 0 &&
+  if (shown == SCR_01_1003 && screen_state.scr_depth > 0 &&
       Screen_number(Get_screen_rec(screen_state.scr_stack[screen_state.scr_depth - 1].screen)) ==
-          90101 &&
+          SCR_09_0101 &&
       Db_getval(refr_num_of_sctn_grps_per_rack, IDX_CTX, edit_state.cur_dim) > 0) {
-    Show_screen(Screen_id_of(11002));
+    Show_screen(Screen_id_of(SCR_01_1002));
     screen_state.page_num = 1;
     return;
   }
@@ -196,9 +199,9 @@ int Start_screen_of_group_entry(int v) {
       edit_state.cur_dim[DK_RK] = rk;
       const int g = Db_getval(refr_sctn_grp_index, rk, j);
       edit_state.cur_dim[DK_SG] = g > 0 ? g : j;
-      int32_t overview = 10803;
-      if (Db_getval(rfcd_cond_style, rk) == 2) overview = 10802;
-      else if (Db_getval(rfcd_air_paired_fans, rk)) overview = 10801;
+      int32_t overview = SCR_01_0803;
+      if (Db_getval(rfcd_cond_style, rk) == 2) overview = SCR_01_0802;
+      else if (Db_getval(rfcd_air_paired_fans, rk)) overview = SCR_01_0801;
       return Screen_id_of(overview);
     }
   }

@@ -142,7 +142,6 @@ extern lcd_state_rec lcd_state;
 // The screen shown, as NN * 10000 + NNNN, for the palette test pattern of the
 // keypad test screen; installed by the screen engine, null: none.
 extern int32_t (*lcd_screen_number)();
-constexpr int32_t KEYPAD_TEST_SCREEN = 70104;
 
 void Init_lcd(uint8_t* frame);
 void Set_lcd_profile(uint8_t* frame);

@@ -4,6 +4,7 @@
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_render.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Palette_pattern() {
   }
 }
 
-bool On_keypad_test() { return lcd_screen_number && lcd_screen_number() == KEYPAD_TEST_SCREEN; }
+bool On_keypad_test() { return lcd_screen_number && lcd_screen_number() == SCR_07_0104; }
 
 }  // namespace
 

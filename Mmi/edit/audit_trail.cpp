@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int AUTH_DIALOG = 990002;
 constexpr int VIF_HIDDEN_VALUE = 4709;
 constexpr int PUF_LANGUAGE = 5794;
 constexpr int MAX_RUN = 25;
@@ -264,7 +263,7 @@ int Encode_audit_lines(uint8_t* out, int max, int lang) {
 }
 
 void Capture_audit_screen() {
-  const bool other_dialog = edit_state.dialog_screen && Dialog_number() != AUTH_DIALOG;
+  const bool other_dialog = edit_state.dialog_screen && Dialog_number() != SCR_99_0002;
   if (other_dialog) edit_state.audit_mode = 1;
   const int top = other_dialog ? edit_state.dlg_y : 2;
   v_fld* f = edit_state.global_v_fld;

@@ -637,7 +637,7 @@ void Gn_point_list(int phase, bool monitor) {
   const int n = static_cast<int>(edit_state.cur_dim[DK_OCTL]);
   const int s = Gn_slot_of(n);
   const bool overview = f->pnum == octl_status_overview_val;
-  const bool digital = !monitor && Screen_number(edit_state.current_screen) == 110803;
+  const bool digital = !monitor && Screen_number(edit_state.current_screen) == SCR_11_0803;
   const dev_u16_list8* pts = Gn_points(s, digital);
   int count = pts ? pts->count : 0;
   if (count > 8) count = 8;

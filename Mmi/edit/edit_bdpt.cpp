@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int KEY_CTRL_LEFT = 13, KEY_CTRL_RIGHT = 14;
-constexpr int SCREEN_CALPT_DETAIL = 110502;
 constexpr int STYLE_NONE = 0;
 
 bdpt_edit_rec& E = edit_state.bdpt_edit;
@@ -506,7 +505,7 @@ void Show_io_type_msg() {
 int Goto_calpt_screen(int line) {
   if (line >= 0 && line < POPUP_LINES)
     edit_state.cur_dim[DK_CALPT] = edit_state.popup_line_arg[line];
-  return Find_screen_moi(SCREEN_CALPT_DETAIL);
+  return Find_screen_moi(SCR_11_0502);
 }
 
 void Keep_help_row() {}

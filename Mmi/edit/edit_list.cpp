@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int SELECT_DIALOG = 990005;
 constexpr int ANALOG_OWN = 48;  // sensor types before the user conversions
 
 const list_rec* list_edit_elems = nullptr;
@@ -272,7 +271,7 @@ uint8_t Edit_dynlist_fld(int key) {
   v_fld* f = edit_state.global_v_fld;
   if (!edit_state.dynlist_func || !f) return 0;
   const bool was_editing = edit_state.edit_mode != 0;
-  const bool in_dialog = Dialog_number() == SELECT_DIALOG;
+  const bool in_dialog = Dialog_number() == SCR_99_0005;
   if (!Start_keys(&key, !edit_state.dynlist_in_dialog)) return 0;
   int top = edit_state.dlg_y, height = edit_state.dlg_h;
   if (!was_editing || edit_state.dynlist_sel < 0) {

@@ -33,5 +33,5 @@ int32_t Dialog_number() { return Screen_number(edit_state.dialog_screen); }
 
 bool Is_grid_edit_screen() {
   const int32_t n = Dialog_number();
-  return n >= 991000 && n <= 991008;
+  return n >= SCR_99_1000 && n <= SCR_99_1008;
 }

@@ -11,15 +11,12 @@
 
 namespace {
 
-constexpr int SCREEN_WIDE_FLOATS = 120509;
-
 uint8_t Edit_by_kind(int key) {
   switch (edit_state.edit_val_buf.kind & 0xFF00) {
     case KIND_INT: return Edit_int_fld(key);
     case KIND_FLOAT:
-      return Screen_number(edit_state.current_screen) == SCREEN_WIDE_FLOATS
-                 ? Edit_float_fld_wide(key)
-                 : Edit_float_fld(key);
+      return Screen_number(edit_state.current_screen) == SCR_12_0509 ? Edit_float_fld_wide(key)
+                                                                     : Edit_float_fld(key);
     default: return Edit_text_fld(key);
   }
 }

@@ -8,6 +8,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 
 grid_links grid_link;
@@ -47,7 +48,7 @@ int Columns_width(const grid_rec* g) {
 // configuration grids.
 bool Marks_shown() {
   const int32_t n = Screen_number(edit_state.current_screen);
-  return n != 11202 && n != 11203;
+  return n != SCR_01_1202 && n != SCR_01_1203;
 }
 
 }  // namespace
@@ -251,15 +252,15 @@ void Draw_grid() {
 
 int32_t Grid_edit_screen(int kind) {
   switch (kind) {
-    case TKN_STRING: return 991002;
-    case TKN_LIST: return 991000;
-    case TKN_DYNLIST: return 991004;
-    case TKN_INT: return 991001;
-    case TKN_FLOAT: return 991003;
-    case TKN_BDPT: return 991005;
-    case TKN_TIME: return 991006;
-    case TKN_DURATION: return 991007;
-    case TKN_ONOFF_STR: return 991008;
+    case TKN_STRING: return SCR_99_1002;
+    case TKN_LIST: return SCR_99_1000;
+    case TKN_DYNLIST: return SCR_99_1004;
+    case TKN_INT: return SCR_99_1001;
+    case TKN_FLOAT: return SCR_99_1003;
+    case TKN_BDPT: return SCR_99_1005;
+    case TKN_TIME: return SCR_99_1006;
+    case TKN_DURATION: return SCR_99_1007;
+    case TKN_ONOFF_STR: return SCR_99_1008;
     default: return 0;
   }
 }

@@ -13,6 +13,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/edit/msg_show.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "devices/rivo_view.h"
 #include "slib/phrase.h"
@@ -317,7 +318,7 @@ bool Grid_edit_key(int direction) {
 void Audit_grid_cell_edit(grid_rec* g) {
   if (!g) return;
   const int32_t n = Screen_number(edit_state.current_screen);
-  const int32_t map = (n == 11202 || n == 10285) ? rfgn_pack : rfgn_addr;
+  const int32_t map = (n == SCR_01_1202 || n == SCR_01_0285) ? rfgn_pack : rfgn_addr;
   // The node is the board point the map holds: the node tables are indexed
   // by it, not by the device's network address.
   bp_addr a{};

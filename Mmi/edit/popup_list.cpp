@@ -12,12 +12,9 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/keypad_letters.h"
 #include "Mmi/edit/keypad_picker.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrases.h"
 #include "slib/charset.h"
-
-namespace {
-constexpr int SELECT_DIALOG = 990005;
-}  // namespace
 
 void Clear_popup_lines() {
   for (int i = 0; i < POPUP_LINES; i++) {
@@ -30,7 +27,7 @@ void Clear_popup_lines() {
 void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int total, int current,
                          int help) {
   int kind = 1, upper = 1, lower = help ? 21 : 22;
-  if (edit_state.dialog_screen && Dialog_number() == SELECT_DIALOG) {
+  if (edit_state.dialog_screen && Dialog_number() == SCR_99_0005) {
     kind = 2;
     upper = edit_state.dlg_y + 2;
     lower = edit_state.dlg_y + edit_state.dlg_h - 2;

@@ -11,14 +11,13 @@
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/shared/gn_desc.h"
 #include "devices/rivo_view.h"
 
 namespace {
 
-constexpr int EVAP_CONFIG_GRID = 11203;
-
-bool Pack_screen(int32_t n) { return n == 11202 || n == 10285; }
+bool Pack_screen(int32_t n) { return n == SCR_01_1202 || n == SCR_01_0285; }
 
 }  // namespace
 
@@ -60,7 +59,7 @@ int View_mask(int s, int32_t screen, bool* special) {
     edit_state.cur_dim[DK_SECT] = 1;
     return MASK_NORMAL;
   }
-  if (screen == EVAP_CONFIG_GRID) return MASK_NORMAL;
+  if (screen == SCR_01_1203) return MASK_NORMAL;
   const int f = screen_state.multi_evap_func;
   if (f == 1 || f == 2) {
     *special = true;
@@ -113,7 +112,7 @@ int Select_grid_page(int n) {
     group = 0;
     return 0;
   }
-  if (screen == EVAP_CONFIG_GRID && !Normal_view(s)) {
+  if (screen == SCR_01_1203 && !Normal_view(s)) {
     const int g = Nth_grid_group(s, n, MASK_NORMAL);
     group = static_cast<uint8_t>(g);
     Set_group_section(s, g > 0 ? g - 1 : 0);
@@ -186,7 +185,7 @@ int Num_node_grid_pages() {
   const int32_t screen = Screen_number(edit_state.current_screen);
   const int s = Current_slot(screen);
   if (s < 0) return 0;
-  if (Normal_view(s) || screen == EVAP_CONFIG_GRID) return 1 + Count_grid_groups(s, MASK_NORMAL);
+  if (Normal_view(s) || screen == SCR_01_1203) return 1 + Count_grid_groups(s, MASK_NORMAL);
   const int f = screen_state.multi_evap_func;
   if (f == 1 || f == 2) return 1;
   return 1 + Count_grid_groups(s, MASK_SECTION1);

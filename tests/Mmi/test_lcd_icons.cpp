@@ -7,6 +7,7 @@
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "tests/Mmi/lcd_env.h"
 
@@ -204,7 +205,7 @@ int32_t Screen_shown() { return screen_shown; }
 TEST(Lcd_palette, KeypadTestScreenShowsSwatchesUntilLeft) {
   Lcd_start(LCDTYPE_S4);
   lcd_screen_number = Screen_shown;
-  screen_shown = KEYPAD_TEST_SCREEN;
+  screen_shown = SCR_07_0104;
   Refresh_frame_buffer();
   for (int n = 0; n < 16; n++) EXPECT_EQ(Frame_pixel(20, 20 + 13 * n), n) << n;
   EXPECT_EQ(Frame_pixel(18, 19), 0);  // the black area around them
@@ -213,7 +214,7 @@ TEST(Lcd_palette, KeypadTestScreenShowsSwatchesUntilLeft) {
   EXPECT_EQ(Frame_pixel(20, 20 + 13 * 3), lcd_state.profile.bg[0]);
   Lcd_start(LCDTYPE_L8);
   lcd_screen_number = Screen_shown;
-  screen_shown = KEYPAD_TEST_SCREEN;
+  screen_shown = SCR_07_0104;
   Refresh_frame_buffer();
   EXPECT_EQ(Frame_pixel(10 + 13 * 5, 240 + 13 * 7), 5 * 16 + 7);
   lcd_screen_number = nullptr;
