@@ -52,7 +52,8 @@ int32_t Page_row() {
 
 // Editors of one device show its rows at their item numbers.
 bool Single_device_editor(int s) {
-  return One_of(s, {11050, 11052, 41114, 11086, 11096, 11051, 11060, 41116, 41115});
+  return One_of(s, {SCR_01_1050, SCR_01_1052, SCR_04_1114, SCR_01_1086, SCR_01_1096, SCR_01_1051,
+                    SCR_01_1060, SCR_04_1116, SCR_04_1115});
 }
 
 void Commit(int r, int point, int sub) {
@@ -103,7 +104,7 @@ bool Store_column(int32_t p, int32_t r, int screen) {
     case list_sched_off:
     case list_sched_days: Gl_putval(v, p, r); return true;
     case list_cycles:
-      if (screen == 41109 && v > 9) v = 9;
+      if (screen == SCR_04_1109 && v > 9) v = 9;
       Gl_putval(v, p, r);
       return true;
     case list_setpoint: {
@@ -153,27 +154,27 @@ int32_t Sensor_cfg_parm(int t) {
 void Commit_by_screen(int32_t p, int32_t r, int screen) {
   const int32_t sg = Sg(), ct = Ct();
   switch (screen) {
-    case 11050:
-    case 11052: {
+    case SCR_01_1050:
+    case SCR_01_1052: {
       const int n = Db_getval(rfzmx_num_of_mirexas_in_circ, sg, ct);
       const bool door = Db_getval(list_lkup, r) == 154;
       for (int k = 1; k <= n; ++k)
         Commit(r, Db_getval(door ? rfct_door_position : rfzmx_addr, sg, ct, k), k);
       return;
     }
-    case 41114:
+    case SCR_04_1114:
       Commit(r, Db_getval(rfzmx_addr, sg, ct, edit_state.cur_dim[DK_CA]),
              edit_state.cur_dim[DK_CA]);
       return;
-    case 11086:
-    case 11096: {
-      const bool dm = screen == 11086;
+    case SCR_01_1086:
+    case SCR_01_1096: {
+      const bool dm = screen == SCR_01_1086;
       const int n = Db_getval(dm ? rfdm_num_of_dm_in_circ : rfdc_num_of_dc_in_circ, sg, ct);
       for (int k = 1; k <= n; ++k) Commit(r, Db_getval(dm ? rfdm_addr : rfdc_addr, sg, ct, k), k);
       return;
     }
-    case 11051:
-    case 11060: {
+    case SCR_01_1051:
+    case SCR_01_1060: {
       // The row stands for each sensor in turn: its indices and configuration
       // row go straight into storage for the commit, then back.
       const int32_t arg3 = Db_getval(list_arg3, r);
@@ -189,7 +190,7 @@ void Commit_by_screen(int32_t p, int32_t r, int screen) {
       Db_raw_put(list_arg3, arg3, r);
       return;
     }
-    case 41115:
+    case SCR_04_1115:
       if (p == hvac_ct_alarm_delay) {
         const int32_t v = edit_state.fld_val_buf.value;
         if (Gl_putval(v, hvac_ct_alarm_delay, IDX_CTX, Ctx()) != DB_AOK) return;
@@ -213,7 +214,7 @@ void Alarm_configure(int) {
   const int screen = Shown();
   const int32_t r = Single_device_editor(screen) ? f->o : Page_row();
   if (r < 1 || r > Count() || r > DIM_CLIST) return;
-  if (screen == 11050 && Db_getval(rfzmx_num_of_mirexas_in_circ, Sg(), Ct()) == 0) return;
+  if (screen == SCR_01_1050 && Db_getval(rfzmx_num_of_mirexas_in_circ, Sg(), Ct()) == 0) return;
   if (!Store_column(f->pnum, r, screen)) return;
   Commit_by_screen(f->pnum, r, screen);
   Raise_refresh(4);
@@ -224,7 +225,7 @@ void Put_alarm_misc_level(int) {
   if (!f) return;
   const int32_t r = f->o, v = edit_state.fld_val_buf.value;
   if (r < 1 || r > DIM_CLIST) return;
-  const bool io_setup = Shown() == 41116;
+  const bool io_setup = Shown() == SCR_04_1116;
   int32_t level = 0, type = 0;
   switch (Db_getval(list_nodetype, 1)) {
     case 0: level = v + 9; break;
@@ -269,11 +270,11 @@ void Set_alarm_evap_cnfg_screen(int) {
   if (!f || r < 1 || r > Count()) return;
   const int32_t t = Db_getval(list_type, r);
   if (t <= 1) {
-    f->enter = static_cast<uint16_t>(Find_screen_moi(41105));
+    f->enter = static_cast<uint16_t>(Find_screen_moi(SCR_04_1105));
     Gl_putval(2, list_nodetype, 1);
     Gl_putval(9, list_class);
   } else if (t == 2) {
-    f->enter = static_cast<uint16_t>(Find_screen_moi(41104));
+    f->enter = static_cast<uint16_t>(Find_screen_moi(SCR_04_1104));
     Gl_putval(4, list_nodetype, 1);
     Gl_putval(0, list_class);
   }
@@ -292,14 +293,14 @@ void Set_alarm_bitz_cnfg_screen(int) {
 }
 
 void Set_refrig_alarm_screen(int) {
-  if (v_fld* f = Fld()) f->enter = static_cast<uint16_t>(Find_screen_moi(41101));
+  if (v_fld* f = Fld()) f->enter = static_cast<uint16_t>(Find_screen_moi(SCR_04_1101));
 }
 
 void Set_HVAC_alarm_class(int) {
   v_fld* f = Fld();
   const int32_t a = Page_row();
   if (!f || a < 1) return;
-  f->enter = static_cast<uint16_t>(Find_screen_moi(41100));
+  f->enter = static_cast<uint16_t>(Find_screen_moi(SCR_04_1100));
   int32_t klass = -1;
   switch (Db_getval(hvac_cntl_mthd, a)) {
     case 0:
@@ -309,7 +310,7 @@ void Set_HVAC_alarm_class(int) {
     case 4:
     case 5:
       klass = 21;
-      f->enter = static_cast<uint16_t>(Find_screen_moi(41115));
+      f->enter = static_cast<uint16_t>(Find_screen_moi(SCR_04_1115));
       break;
     case 6:
       // A Carrier unit's alarms are a list like any other class's: the
@@ -355,7 +356,7 @@ void Put_list_fld(int) {
 void Put_list_bp_fld(int) {
   const v_fld* f = Fld();
   if (!f) return;
-  const int32_t k = Row0(Shown() == 41116 ? f->o - 1 : Page_row() - 1);
+  const int32_t k = Row0(Shown() == SCR_04_1116 ? f->o - 1 : Page_row() - 1);
   if (k >= 0) Store_value(f->pnum, IDX_BPINDEX, Db_getval(list_bpindex, k + 1));
 }
 
@@ -363,7 +364,7 @@ void Put_list_bp_fld_direct(int) {
   const v_fld* f = Fld();
   if (!f) return;
   const int screen = Shown();
-  const bool first = One_of(screen, {11050, 11052, 11086, 11096});
+  const bool first = One_of(screen, {SCR_01_1050, SCR_01_1052, SCR_01_1086, SCR_01_1096});
   const int32_t k = Row0(first ? 0 : Page_row() - 1);
   if (k < 0) return;
   if ((edit_state.fld_val_buf.kind & 0xFF00) != KIND_INT) {
@@ -371,19 +372,20 @@ void Put_list_bp_fld_direct(int) {
     return;
   }
   int32_t v = edit_state.fld_val_buf.value;
-  if (One_of(screen, {11050, 11052, 41104, 41114, 11086, 11096, 41113})) {
+  if (One_of(screen, {SCR_01_1050, SCR_01_1052, SCR_04_1104, SCR_04_1114, SCR_01_1086, SCR_01_1096,
+                      SCR_04_1113})) {
     Raise_refresh(4);
     if (v == DELETE_LEVEL) v = 0;
   }
   const int32_t sg = Sg(), ct = Ct();
   int32_t map = 0, n = 0;
-  if (screen == 11050 || screen == 11052) {
+  if (screen == SCR_01_1050 || screen == SCR_01_1052) {
     map = rfzmx_addr;
     n = Db_getval(rfzmx_num_of_mirexas_in_circ, sg, ct);
-  } else if (screen == 11086) {
+  } else if (screen == SCR_01_1086) {
     map = rfdm_addr;
     n = Db_getval(rfdm_num_of_dm_in_circ, sg, ct);
-  } else if (screen == 11096) {
+  } else if (screen == SCR_01_1096) {
     map = rfdc_addr;
     n = Db_getval(rfdc_num_of_dc_in_circ, sg, ct);
   }
@@ -443,13 +445,13 @@ comm_alarm Comm_alarm_of_row() {
   const bdpt_row& row = l.bdpt_list[r - 1];
   const int a = row.idx1, b = row.idx2, k = row.idx3;
   switch (Shown()) {
-    case 40505:
+    case SCR_04_0505:
       c = {alms_rco_comm_error, alms_rco_comm_fail_action, alms_rco_comm_error_stat, a, b, true};
       break;
-    case 40506:
+    case SCR_04_0506:
       c = {alms_cal_comm_error, alms_cal_comm_fail_action, alms_cal_comm_error_stat, k, 0, true};
       break;
-    case 40509: {
+    case SCR_04_0509: {
       bp_addr p{};
       if (!Db_bp_from_parts(&p, Pt_of_row(row.node_type), a, b, k) || p.bpidx == 0) return c;
       c = {alms_rcv_comm_error,

@@ -118,9 +118,9 @@ int Network_entry(int32_t r, int screen) {
     const int f = Db_getval(alog_network_data, slot + 1, NR_FLAGS + 1);
     bool in = false;
     switch (screen) {
-      case 40402: in = (f & NRF_ACTIVE) && !(f & NRF_ACKED); break;
-      case 40403: in = (f & NRF_ACTIVE) && (f & NRF_ACKED); break;
-      case 40404: in = !(f & NRF_ACTIVE); break;
+      case SCR_04_0402: in = (f & NRF_ACTIVE) && !(f & NRF_ACKED); break;
+      case SCR_04_0403: in = (f & NRF_ACTIVE) && (f & NRF_ACKED); break;
+      case SCR_04_0404: in = !(f & NRF_ACTIVE); break;
       default: return -1;
     }
     if (in && ++seen == r) return slot;
@@ -160,7 +160,7 @@ void Set_alarm_detail_index(int) {
   const int32_t r = Shown_row();
   const int screen = Shown();
   int p = -1;
-  if (screen == 41003 || screen == 41009) {
+  if (screen == SCR_04_1003 || screen == SCR_04_1009) {
     // Those lists carry the log position in their rows.
     if (r >= 1 && r <= DIM_CLIST) p = Db_getval(list_pnum, r) & 0xFF;
   } else {
@@ -274,7 +274,7 @@ void Alarm_acknowledge(int) {
   const int screen = Shown();
   const int32_t r = Fld_o() + Get_page_index() * screen_state.flds_per_page;
   const int e = Network_entry(r, screen);
-  if (e < 0 || screen != 40402) return;
+  if (e < 0 || screen != SCR_04_0402) return;
   uint8_t row[NOTIFY_LEN_NEW];
   Network_row_get(row, e + 1);
   const int state = row[NR_FLAGS];
@@ -381,7 +381,7 @@ void Print_new_alarms(int) {
 
 void Set_software_alarm_suspension(int) {
   const int32_t v = edit_state.fld_val_buf.value;
-  if (Dialog_number() == 990101) {
+  if (Dialog_number() == SCR_99_0101) {
     if (v == 2 || v == 3) Gl_putval(v, refr_rack_alarm_override, IDX_CTX, edit_state.cur_dim);
     return;
   }

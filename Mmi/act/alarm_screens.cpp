@@ -122,8 +122,9 @@ void Alarm_cfg_init(int) {
   };
   // The unit's own circuit (01-1051) is named by its first case sensor and
   // carries its rack, as on the alarm editors of the alarm menus.
-  static const evap_cfg evaps[] = {
-      {11086, 20, 4, rfdm_addr}, {11096, 22, 5, rfdc_addr}, {11051, 9, 0, rfct_case_temp}};
+  static const evap_cfg evaps[] = {{SCR_01_1086, 20, 4, rfdm_addr},
+                                   {SCR_01_1096, 22, 5, rfdc_addr},
+                                   {SCR_01_1051, 9, 0, rfct_case_temp}};
   for (const evap_cfg& e : evaps) {
     if (screen != e.screen) continue;
     Gl_putval(e.klass, list_class);
@@ -135,7 +136,7 @@ void Alarm_cfg_init(int) {
   Build_device_alarm_list(ctx);
   int per_page = 5;
   if (Db_getval(list_class) == 12) per_page = 8;
-  else if (screen == 41100 || screen == 41111 || screen == 60805) per_page = 4;
+  else if (screen == SCR_04_1100 || screen == SCR_04_1111 || screen == SCR_06_0805) per_page = 4;
   screen_state.flds_per_page = per_page;
 }
 

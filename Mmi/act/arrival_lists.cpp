@@ -74,7 +74,7 @@ void Set_alarm_class_leak(int) { Alarm_class(23, -1); }
 void Set_alarm_cnfg_screen_refrig(int) {
   Db_putval(10, list_class);
   if (Db_getval(refr_num_of_racks) != 1) return;
-  Set_fld_enter(11010);
+  Set_fld_enter(SCR_01_1010);
   for (int32_t r = 1; r <= DIM_RK; r++) {
     if (Db_getval(refr_num_of_sctn_grps_per_rack, r) == 0) continue;
     edit_state.cur_dim[DK_RK] = r;
@@ -95,7 +95,7 @@ void Set_alarm_cnfg_screen_hvac(int) {
   }
   const int32_t cls = Db_getval(list_class);
   if (Db_getval(hvac_num_of_ahu) != 1 || cls == 25) return;
-  Set_fld_enter(cls == 21 ? 41115 : 41100);
+  Set_fld_enter(cls == 21 ? SCR_04_1115 : SCR_04_1100);
   edit_state.cur_dim[DK_AH] = 1;
   Db_putval(1, list_dim1);
 }
@@ -109,10 +109,10 @@ void Set_alarm_cnfg_misc16(int) { Misc_point_class(4); }
 // ---- leak detectors ---------------------------------------------------------------
 void Set_leak_cnfg_screen(int) {
   switch (Db_getval(glob_leak_type, IDX_CTX, edit_state.cur_dim)) {
-    case 1: Set_fld_enter(60803); break;
+    case 1: Set_fld_enter(SCR_06_0803); break;
     case 0:
     case 2:
-    case 3: Set_fld_enter(60804); break;
+    case 3: Set_fld_enter(SCR_06_0804); break;
     default: break;
   }
 }
@@ -122,7 +122,7 @@ void Set_leak_unit_and_cnfg_scr(int i) {
 }
 void Set_leak_status_screen(int) {
   if (Db_getval(glob_leak_number_of_detectors) == 1 && Db_getval(glob_leak_type, 1) == 1)
-    Set_fld_enter(60808);
+    Set_fld_enter(SCR_06_0808);
 }
 
 // ---- row providers of list fields ---------------------------------------------------

@@ -99,7 +99,7 @@ void Set_man_op_GSP(int) {
   const int32_t g = Db_getval(octl_gsp_start_stop, Dim(DK_OCTL));
   if (g) Dim(DK_GSP) = g;
   else if (edit_state.global_v_fld) {
-    const int id = Find_screen_moi(140101);
+    const int id = Find_screen_moi(SCR_14_0101);
     edit_state.global_v_fld->enter = static_cast<uint16_t>(id > 0 ? id : 0);
   }
 }
@@ -166,7 +166,7 @@ void Set_pack_dfile(int) {
 // A generic device on a case, air handler or meter: its node and slot.
 void Set_generic_case(int) {
   if (Db_getval(syst_use_ovex_screens) && edit_state.global_v_fld) {
-    const int id = Find_screen_moi(11203);
+    const int id = Find_screen_moi(SCR_01_1203);
     edit_state.global_v_fld->enter = static_cast<uint16_t>(id > 0 ? id : 0);
   }
   Dim(DK_CA) = K();

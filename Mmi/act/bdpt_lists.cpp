@@ -173,7 +173,7 @@ void Init_lite_bdpt_SI(int) {
 }
 
 void Init_bdpt_LP(int) {
-  screen_state.flds_per_page = Screen_number(edit_state.current_screen) == 80225 ? 12 : 10;
+  screen_state.flds_per_page = Screen_number(edit_state.current_screen) == SCR_08_0225 ? 12 : 10;
   uint8_t lp[601] = {}, ch[601] = {};
   Db_getbp(lp, PT_LP, "");
   Db_getbp(ch, PT_CH, "");

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t SI_IMPORT = 110802, OI_IMPORT = 110803, SENSOR_TYPES = 110804;
+constexpr int32_t SENSOR_TYPES = 110804;  // 11-0804, a screen without a page source
 
 // The sensor type of a type list choice.
 int32_t Sensor_type(int32_t choice) {
@@ -43,9 +43,9 @@ void Put_gn_bp_type(int) {
   if (!f) return;
   const int32_t screen = Screen_number(edit_state.current_screen);
   const int32_t v = edit_state.fld_val_buf.value, n = edit_state.cur_dim[DK_OCTL], r = Fld_row();
-  if (screen == SI_IMPORT)
+  if (screen == SCR_11_0802)
     Gl_putval(Sensor_type(v), anlg_value_type, IDX_BPINDEX, Db_getval(octl_generic_si_bdpt, n, r));
-  else if (screen == OI_IMPORT)
+  else if (screen == SCR_11_0803)
     Gl_putval(v, digi_value_type, IDX_BPINDEX, Db_getval(octl_generic_oi_bdpt, n, r));
   else if (screen == SENSOR_TYPES) Gl_putval(Sensor_type(v), f->pnum, IDX_BPINDEX, 0);
 }
@@ -168,14 +168,14 @@ namespace {
 // leads to the imported sensor inputs; 0 leaves the field alone, -1 always.
 int Device_check(int32_t screen) {
   switch (screen) {
-    case 11070:
-    case 11203: return VIF_Have_a_valid_evap_addr;
-    case 11202: return VIF_Have_a_valid_pack_addr;
-    case 21061:
-    case 21070:
-    case 21071:
-    case 21080: return VIF_Have_a_valid_hvac_addr;
-    case 120502: return VIF_Have_a_valid_gn_meter_addr;
+    case SCR_01_1070:
+    case SCR_01_1203: return VIF_Have_a_valid_evap_addr;
+    case SCR_01_1202: return VIF_Have_a_valid_pack_addr;
+    case SCR_02_1061:
+    case SCR_02_1070:
+    case SCR_02_1071:
+    case SCR_02_1080: return VIF_Have_a_valid_hvac_addr;
+    case SCR_12_0502: return VIF_Have_a_valid_gn_meter_addr;
     default: break;
   }
   const int32_t group = screen / 10000;
@@ -186,12 +186,12 @@ int Device_check(int32_t screen) {
 
 void Set_generic_bdpt_screen(int) {
   const int check = Device_check(Screen_number(edit_state.current_screen));
-  if (check < 0 || (check > 0 && Condition_holds(check))) Set_fld_enter(SI_IMPORT);
+  if (check < 0 || (check > 0 && Condition_holds(check))) Set_fld_enter(SCR_11_0802);
 }
 
 // The statistics are a service page: only behind the open back door.
 void Goto_PI_device_lost_stats(int) {
-  if (screen_state.back_door_open) Set_fld_enter(80257);
+  if (screen_state.back_door_open) Set_fld_enter(SCR_08_0257);
 }
 
 // Switching the outdoor temperature takes a rescan before the unit acts on it.

@@ -9,6 +9,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool On_stack(int32_t number) {
 
 void Init_calpt_main(int) {
   screen_state.flds_per_page = PER_PAGE;
-  const bool status_mode = On_stack(110201) && !On_stack(110101);
+  const bool status_mode = On_stack(SCR_11_0201) && !On_stack(SCR_11_0101);
   edit_state.edit_denied_phrase = status_mode ? VIEW_ONLY : 0;
   int32_t n = 0;
   for (int32_t p = 1; p <= POINTS; p++)

@@ -62,7 +62,7 @@ bool On_stack(int32_t number) {
   return false;
 }
 // Reached from the status menu (and not through configuration): read-only.
-bool Status_mode() { return On_stack(110201) && !On_stack(110101); }
+bool Status_mode() { return On_stack(SCR_11_0201) && !On_stack(SCR_11_0101); }
 
 // The point's type, kind, name and formula as a snapshot.
 void Take(int p, uint8_t* s) {

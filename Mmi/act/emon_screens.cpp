@@ -80,7 +80,7 @@ void Set_if_dem_lim_or_wnp_or_generic(int) {
   if (!Condition_holds(VIF_WNP_or_generic_or_demand_limiting)) return Cut();
   if (!Generic()) return;
   Init_generic_wr_meter_param_list();
-  edit_state.scr_hdr.next_page = static_cast<uint16_t>(Screen_moi(120509));
+  edit_state.scr_hdr.next_page = static_cast<uint16_t>(Screen_moi(SCR_12_0509));
 }
 
 void Set_if_not_wnp(int) {
@@ -100,7 +100,7 @@ void Set_if_generic(int) {
 }
 
 void Init_energy_config(int) {
-  const bool first_page = Screen_number(edit_state.current_screen) == 120501;
+  const bool first_page = Screen_number(edit_state.current_screen) == SCR_12_0501;
   screen_state.flds_per_page = first_page ? 15 : 16;
   const int32_t meters = Db_getval(emon_num_of_meters);
   screen_state.total_pages = (meters + screen_state.flds_per_page - 1) / screen_state.flds_per_page;

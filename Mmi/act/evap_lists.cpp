@@ -91,7 +91,7 @@ void Store_sensor_number(int) {
 
 void Init_condenser_stat_screen(int) {
   const int32_t n = Screen_number(edit_state.current_screen);
-  if (n == 20703 || n == 20704) return;
+  if (n == SCR_02_0703 || n == SCR_02_0704) return;
   if (Db_getval(rfcd_air_paired_fans, edit_state.cur_dim[DK_RK])) {
     for (int i = 0; i < Num_v_flds(); i++) {
       v_fld& f = edit_state.v_flds[i];
@@ -100,7 +100,7 @@ void Init_condenser_stat_screen(int) {
       else f.vif = VIF_no_func;
     }
   }
-  if (n < 10801 || n > 10804) return;
+  if (n < SCR_01_0801 || n > SCR_01_0804) return;
   const int s = edit_state.cur_dim[DK_SG];
   const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), DIM_CT);
   for (int j = 1; j <= circuits; j++) {

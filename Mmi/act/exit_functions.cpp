@@ -19,6 +19,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/shared/gateway_rows.h"
 #include "devices/node_msg.h"
@@ -68,10 +69,10 @@ void Set_page_offset(int) { screen_state.page_offset = screen_state.page_num; }
 void Setup_heat_cfg_pg_2(int) {
   int32_t next = -1;  // -1 unchanged
   if (Ctx(hvac_cntl_mthd) == 3) {
-    if (Ctx(hvht_nsetbk_num_of_scheds) != 0) next = 21017;
+    if (Ctx(hvht_nsetbk_num_of_scheds) != 0) next = SCR_02_1017;
   } else if (Have_any_heating()) {
     const int aux = Ctx(hvht_aux_type);
-    next = aux == 2 || aux == 3 ? 21018 : 21016;
+    next = aux == 2 || aux == 3 ? SCR_02_1018 : SCR_02_1016;
   } else {
     next = 0;
   }
@@ -84,11 +85,13 @@ void Set_next_cond_cfg_page(int) {
   const int style = Ctx(rfcd_cond_style);
   const bool by_average = style != 0 && style != 3 && Ctx(rfcd_cntl_sensor_type) == 3;
   const bool fan_cico = Db_getval(rfcd_fan_style, Rk()) == 1 && Cutin_cutout();
-  if (style == 3) Next_page(11055);
-  else if (by_average && Shown() != 11021) Next_page(11021);
+  if (style == 3) Next_page(SCR_01_1055);
+  else if (by_average && Shown() != SCR_01_1021) Next_page(SCR_01_1021);
   else if (style == 1)
-    Next_page(fan_cico ? 11033 : Db_getval(rfcd_target_mode, Rk()) == 1 ? 11036 : 11034);
-  else if (style == 2) Next_page(fan_cico ? 11033 : 11037);
+    Next_page(fan_cico                                 ? SCR_01_1033
+              : Db_getval(rfcd_target_mode, Rk()) == 1 ? SCR_01_1036
+                                                       : SCR_01_1034);
+  else if (style == 2) Next_page(fan_cico ? SCR_01_1033 : SCR_01_1037);
   else Next_page(0);
 }
 
@@ -109,26 +112,26 @@ void Adjust_hist_start_secs(int) {
   const bool enter = edit_state.key_pressed == KEY_ENTER;
   int32_t d = 0;
   switch (Shown()) {
-    case 100501:
+    case SCR_10_0501:
       if (!enter) return;
-      if (to == 100100) {
+      if (to == SCR_10_0100) {
         d = 11 * p - 86400;
         hist_origin = 100501;
-      } else if (to == 100502) {
+      } else if (to == SCR_10_0502) {
         d = (12 - n) * p;
       } else {
         return;
       }
       break;
-    case 100502:
-      if (enter && to == 100100) {
+    case SCR_10_0502:
+      if (enter && to == SCR_10_0100) {
         d = (n - 1) * p - 86400;
         hist_origin = 100502;
       } else {
         d = (n - 12) * p;
       }
       break;
-    case 100100: {
+    case SCR_10_0100: {
       const int32_t b = edit_state.key_pressed == KEY_ESC && hist_origin == 100502 ? n - 1 : 11;
       d = 86400 - p * b;
       break;
@@ -155,11 +158,11 @@ void Update_rtc_eeprom(int) {
 void Comm_toggle(int) { Db_putval(0, comm_toggle); }
 void Clear_yoko_msg(int) { yoko_msg = 0; }
 void Clear_dcu_first(int) { dcu_first = 0; }
-void Set_dcu_screen(int) { Next_page(Ctx(rfdm_num_of_defr) != 0 ? 11092 : 11094); }
+void Set_dcu_screen(int) { Next_page(Ctx(rfdm_num_of_defr) != 0 ? SCR_01_1092 : SCR_01_1094); }
 
 void Skip_cond_fan_page(int) {
-  if (Db_getval(rfcd_fan_style, Rk()) == 1 && Cutin_cutout()) Next_page(11020);
-  else if (Db_getval(rfcd_target_mode, Rk()) == 1) Next_page(11047);
+  if (Db_getval(rfcd_fan_style, Rk()) == 1 && Cutin_cutout()) Next_page(SCR_01_1020);
+  else if (Db_getval(rfcd_target_mode, Rk()) == 1) Next_page(SCR_01_1047);
 }
 
 void ChkForStepParmChng(int) {
@@ -209,13 +212,14 @@ void Popup_ether_Cfg_leave_warn(int) {
   if (!differs) return;
   End_fld_edit();
   Stop_close_dialog_timer();
-  Queue_dialog(990204, 0);
+  Queue_dialog(SCR_99_0204, 0);
 }
 
 void Exit_generic_config(int) {
   screen_state.exited_generic_config = 1;
   const int32_t n = Shown();
-  if (n == 11070 || (n == 11203 && Db_getval(syst_use_ovex_screens))) Set_page_offset(0);
+  if (n == SCR_01_1070 || (n == SCR_01_1203 && Db_getval(syst_use_ovex_screens)))
+    Set_page_offset(0);
 }
 
 void Snmp_select_exit(int) {

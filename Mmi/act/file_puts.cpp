@@ -38,7 +38,6 @@ namespace {
 
 constexpr uint8_t CMD_WRITE_TO_UNIT = 3, CMD_READ_FROM_UNIT = 8, CMD_DELETE = 18;
 constexpr int FILE_PRIORITY = 3;
-constexpr int32_t WEB_LISTING = 90355;
 constexpr const char* UNIT_LOADS_TEXT_UPDATE = "LOADVELKORTEXTUPD";
 
 int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
@@ -53,7 +52,7 @@ void Set_filepath(const char* text) {
 }
 
 bool Web_listing_shown() {
-  const int id = Find_screen_moi(WEB_LISTING);
+  const int id = Find_screen_moi(SCR_09_0355);
   return id && edit_state.current_screen == Get_screen_rec(id);
 }
 
@@ -116,10 +115,10 @@ void File_cmd(int) {
   switch (Value()) {
     case 1:
       edit_state.cur_dim[DK_FILES] = r;
-      Set_fld_enter(90352);
+      Set_fld_enter(SCR_09_0352);
       // The listing is rebuilt on every redraw, which forgets a field's
       // Enter screen: the edit's end leads there at once.
-      edit_state.edit_goto_screen = static_cast<uint16_t>(Find_screen_moi(90352));
+      edit_state.edit_goto_screen = static_cast<uint16_t>(Find_screen_moi(SCR_09_0352));
       break;
     case 2:
       Show_messagebox(-1, Answer_file_delete, Get_phrase(MPH_Confirm_file_delete),
@@ -134,12 +133,12 @@ void File_cmd(int) {
   }
 }
 
-void display_text_file(int) { Set_fld_enter(90353); }
+void display_text_file(int) { Set_fld_enter(SCR_09_0353); }
 
 void goto_file_screens(int) {
   const v_fld* f = edit_state.global_v_fld;
   const int o = f ? f->o : 0;
-  Set_fld_enter(o == 2 ? 90354 : o == 3 ? WEB_LISTING : 90350);
+  Set_fld_enter(o == 2 ? SCR_09_0354 : o == 3 ? SCR_09_0355 : SCR_09_0350);
 }
 
 void Load_text_update_file(int) {

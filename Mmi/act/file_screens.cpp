@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t WEB_LISTING = 90355;
 constexpr int LIST_ROWS = 15;
 constexpr int REPEAT_RUNS = 6;  // the listing and details are read again every 6th run
 constexpr int READ_MSG_SECS = 2;
@@ -77,7 +76,7 @@ char tx_path[DEVICE_DIR_SIZE + MMI_FILE_NAME_MAX + 8];
 }  // namespace
 
 void get_all_files(int) {
-  const bool web = Shown(WEB_LISTING);
+  const bool web = Shown(SCR_09_0355);
   screen_state.flds_per_page = LIST_ROWS;
   if (New_screen()) list_runs = 0;
   if (list_runs == 0) {
@@ -100,7 +99,7 @@ void Get_file_details(int) {
     const int col = Remote() && Db_getval(octl_dir_location) == 0 ? This_uconn() : 1;
     char name[32] = "";
     Db_gets(name, octl_dir_result, edit_state.cur_dim[DK_FILES], col);
-    const bool web = On_stack(WEB_LISTING);
+    const bool web = On_stack(SCR_09_0355);
     Read_flash_file_details(name, web ? 1 : 0);
     if (Remote() && Mmi_file_name_ok(name)) {
       uint8_t body[2 + 32];

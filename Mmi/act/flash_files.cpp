@@ -12,6 +12,7 @@
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "devices/tagged_text.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
@@ -55,7 +56,6 @@ int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
 constexpr int UDF_HEAD_BYTES = 100;  // where a user file names its device
 constexpr int DEVICE_ID_CHARS = 13;
-constexpr int32_t DEVICE_LIST_SCREEN = 90355;
 
 // The first bytes of a file of the device file directory; 0 when it cannot
 // be read.
@@ -133,7 +133,7 @@ void Read_flash_file_details(const char* name, int web) {
 }
 
 void List_udf_files_for_device() {
-  List_flash_files(Screen_number(edit_state.current_screen) == DEVICE_LIST_SCREEN);
+  List_flash_files(Screen_number(edit_state.current_screen) == SCR_09_0355);
   const int u = This_uconn();
   char id[32] = "";
   Db_gets(id, octl_generic_device_id, edit_state.cur_dim[DK_DFILE]);

@@ -7,6 +7,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/screen_rec.h"
 
 namespace {
@@ -23,10 +24,10 @@ void Dynlist_generic_device(int) {
   ctx[DK_CA] = k;
   int32_t node = 0;
   switch (Screen_number(edit_state.current_screen)) {
-    case 21060: node = Db_getval(hvgn_addr, ctx[DK_AH]); break;
-    case 120502: node = Db_getval(emgn_addr, ctx[DK_EM]); break;
-    case 11200: node = Db_getval(rfgn_pack, ctx[DK_SG]); break;
-    case 11201:
+    case SCR_02_1060: node = Db_getval(hvgn_addr, ctx[DK_AH]); break;
+    case SCR_12_0502: node = Db_getval(emgn_addr, ctx[DK_EM]); break;
+    case SCR_01_1200: node = Db_getval(rfgn_pack, ctx[DK_SG]); break;
+    case SCR_01_1201:
       ctx[DK_CA] = 1;
       if (Db_getval(rfct_type, ctx[DK_SG], k) == 0) {
         node = Db_getval(rfct_case_temp, ctx[DK_SG], k, 1);

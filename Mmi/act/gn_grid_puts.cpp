@@ -134,10 +134,10 @@ void Save_grid_value(int) {
   const int p = r->value[1];
   const int t = r->edit_kind[1];
   const int32_t screen = Screen();
-  const int n = Gn_node_ctx(screen == 10285 || screen == 11202 ? rfgn_pack : rfgn_addr);
+  const int n = Gn_node_ctx(screen == SCR_01_0285 || screen == SCR_01_1202 ? rfgn_pack : rfgn_addr);
   const int s = Gn_slot_of_node(n);
   if (!n || s < 0 || p < 0 || p >= DEV_PARMS) return;
-  if (screen == 11203 && Gn_id_has(s, "RivoCC-870NA") && Guarded_edit(n, s, p)) return;
+  if (screen == SCR_01_1203 && Gn_id_has(s, "RivoCC-870NA") && Guarded_edit(n, s, p)) return;
   if (Fixed_limit(n, s, p)) return;
   switch (t) {
     case TKN_LIST: Put_generic_param_value(nullptr, 0, s, p); break;
@@ -167,10 +167,10 @@ void Grid_set_evap_list_selection(int) {
       Ctx(DK_OCTL) = n;
       Ctx(DK_DFILE) = Gn_slot_of_node(n) + 1;
       screen_state.lists.group_selection = 0;
-      enter = multi ? 10282 : 10281;
+      enter = multi ? SCR_01_0282 : SCR_01_0281;
       update_rivo_now = 1;
     } else {
-      enter = 10265;
+      enter = SCR_01_0265;
     }
   }
   Set_fld_enter(enter);

@@ -149,7 +149,7 @@ void Init_pack_list_grid(int) {
 }
 
 void Init_evap_detail_grid(int) {
-  const bool tall = Screen_number(edit_state.current_screen) == 10283;
+  const bool tall = Screen_number(edit_state.current_screen) == SCR_01_0283;
   Detail_grid(rfgn_addr, tall ? 16 : 10, true);
 }
 void Init_pack_detail_grid(int) { Detail_grid(rfgn_pack, 9, false); }

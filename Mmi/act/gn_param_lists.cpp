@@ -43,7 +43,6 @@ constexpr int GN_NODE_TYPE_ROW = 17;  // dbsy_node_status row of generic nodes
 constexpr int HEAD_BYTES = 100;       // a settings file names its device here
 constexpr int DEVICE_ID_CHARS = 13;
 constexpr int FILE_NAME = 24;
-constexpr int32_t WEB_FILE_SCREEN = 90355;
 
 int32_t& Ctx(int kind) { return edit_state.cur_dim[kind]; }
 int Slot() { return static_cast<int>(Ctx(DK_DFILE)) - 1; }
@@ -228,7 +227,7 @@ void Init_generic_cfg_screen(int) {
   Gl_putval(0, list_dim1);
   List_udf_files_for_device();
   Group_list(Slot());
-  Offer_gn_upload(Screen_number(edit_state.current_screen) == 21061 ? hvgn_addr : rfgn_addr);
+  Offer_gn_upload(Screen_number(edit_state.current_screen) == SCR_02_1061 ? hvgn_addr : rfgn_addr);
 }
 
 void Init_generic_rd_param_list(int) {
@@ -337,7 +336,7 @@ void Init_pack_config(int) {
 }
 
 void List_device_cfx_files() {
-  List_flash_files(Screen_number(edit_state.current_screen) == WEB_FILE_SCREEN);
+  List_flash_files(Screen_number(edit_state.current_screen) == SCR_09_0355);
   const int32_t u = This_uconn();
   char id[32] = "";
   Db_gets(id, octl_generic_device_id, Ctx(DK_DFILE));

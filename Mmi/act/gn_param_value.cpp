@@ -43,22 +43,22 @@ int32_t Shown_screen() { return Screen_number(edit_state.current_screen); }
 // The address parameter the screen's device hangs on.
 int32_t Address_of_screen(int32_t screen) {
   switch (screen) {
-    case 21062:
-    case 21064:
-    case 21069:
-    case 21070:
-    case 21071:
-    case 21073:
-    case 21080: return hvgn_addr;
-    case 11202:
-    case 10285: return rfgn_pack;
-    case 120503:
-    case 120509: return emgn_addr;
+    case SCR_02_1062:
+    case SCR_02_1064:
+    case SCR_02_1069:
+    case SCR_02_1070:
+    case SCR_02_1071:
+    case SCR_02_1073:
+    case SCR_02_1080: return hvgn_addr;
+    case SCR_01_1202:
+    case SCR_01_0285: return rfgn_pack;
+    case SCR_12_0503:
+    case SCR_12_0509: return emgn_addr;
     default: return rfgn_addr;
   }
 }
 
-bool Meter_values_screen(int32_t screen) { return screen == 120503 || screen == 120509; }
+bool Meter_values_screen(int32_t screen) { return screen == SCR_12_0503 || screen == SCR_12_0509; }
 
 // Item `choice` of the parameter's value list; false without a list or
 // outside it.

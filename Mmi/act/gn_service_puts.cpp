@@ -234,7 +234,7 @@ void Enable_disable_all_GSP(int) {
 }
 
 void Show_GSP_service_dialog(int) {
-  Open_dialog_screen(Get_screen_rec(Find_screen_moi(990400)), 2);
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(SCR_99_0400)), 2);
 }
 
 void Put_generic_defaults(int) {

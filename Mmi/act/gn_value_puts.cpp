@@ -55,10 +55,10 @@ int32_t This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
 int Install_kind(int32_t screen) {
   switch (screen) {
-    case 21060: return 1;
-    case 120502: return 4;
-    case 11200: return 2;
-    case 11201: return 3;
+    case SCR_02_1060: return 1;
+    case SCR_12_0502: return 4;
+    case SCR_01_1200: return 2;
+    case SCR_01_1201: return 3;
     default: return 0;
   }
 }
@@ -78,7 +78,7 @@ int32_t Overview_target(int32_t v) {
   for (int k = 1; k <= DIM_RK; ++k) {
     if (Db_getval(rfgn_pack, k) != target) continue;
     Ctx(DK_RK) = Ctx(DK_SG) = k;
-    return 10285;
+    return SCR_01_0285;
   }
   const int racks = Db_getval(refr_num_of_racks);
   for (int r = 1; r <= racks && r <= DIM_RK; ++r) {
@@ -93,7 +93,7 @@ int32_t Overview_target(int32_t v) {
           if (Db_getval(rfgn_addr, sg, ct, ca) != target) continue;
           Ctx(DK_SG) = sg, Ctx(DK_CT) = ct, Ctx(DK_CA) = ca;
           Ctx(DK_RK) = Rack_of_sctn_grp(sg);
-          return 10281;
+          return SCR_01_0281;
         }
     }
   }
@@ -185,12 +185,12 @@ void Select_hvac_inverter(int) { Save_and_force(0); }
 void Dont_put_on_stack(int) {
   screen_state.put_screen_on_stack = 0;
   const int32_t s = Screen();
-  if (s == 10280 || s == 10284) update_rivo_now = 1;
+  if (s == SCR_01_0280 || s == SCR_01_0284) update_rivo_now = 1;
 }
 
 void Popup_manual_rivo_case(int) {
   edit_state.grid_process_keys = 0;
-  Open_dialog_screen(Get_screen_rec(Find_screen_moi(990300)), 0);
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(SCR_99_0300)), 0);
 }
 
 void GSP_calc_defrost(int) {

@@ -466,7 +466,7 @@ void Init_hist_display_list(int) {
 }
 
 void Check_history_state(int) {
-  if (Screen_number(screen_state.previous_screen) != 90402) return;
+  if (Screen_number(screen_state.previous_screen) != SCR_09_0402) return;
   if (Db_getval(hist_state) == HIST_STATE_RUNNING || Db_getval(hist_num_of_ldps) == 0) return;
   if (User_level() != 0) return;
   Show_messagebox(-1, Answer_activate_history, Get_phrase(PH_ACTIVATE_HISTORY), "");

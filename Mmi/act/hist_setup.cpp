@@ -13,6 +13,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/screen_rec.h"
 #include "history/hist.h"
 
@@ -350,16 +351,16 @@ void Setup_generic_history(int) {
 
 void Set_history_select_screen(int) {
   const int32_t level = Db_getval(list_level, 1);
-  Set_fld_enter(level < 30   ? 90900
-                : level < 40 ? 90901
-                : level < 60 ? 90902
-                : level < 70 ? 90903
-                             : 90904);
+  Set_fld_enter(level < 30   ? SCR_09_0900
+                : level < 40 ? SCR_09_0901
+                : level < 60 ? SCR_09_0902
+                : level < 70 ? SCR_09_0903
+                             : SCR_09_0904);
 }
 
 void Step_history_start(uint8_t forward) {
   if (Db_getval(hist_disp_sampling_realtime)) Gl_putval(0, hist_disp_sampling_realtime);
-  const bool table = Screen_number(edit_state.current_screen) == 100501;
+  const bool table = Screen_number(edit_state.current_screen) == SCR_10_0501;
   const int32_t n = table ? 12 : Db_getval(hist_disp_graph_num_of_samples);
   const int32_t r = Rate(Db_getval(hist_disp_display_rate));
   const int32_t scroll = Db_getval(hist_disp_scroll_rate);

@@ -35,31 +35,31 @@ void Pick_hvac_setting_screen(int32_t* screen) {
   switch (Method()) {
     case AHU:
     case RTU:
-      s = Cool_stages()                      ? 20102
-          : Is(VIF_Have_aux_heating)         ? 20202
-          : Ctx(hvht_num_of_htrm_stages) > 0 ? 20205
-          : Is(VIF_Use_dehumidification)     ? 20302
+      s = Cool_stages()                      ? SCR_02_0102
+          : Is(VIF_Have_aux_heating)         ? SCR_02_0202
+          : Ctx(hvht_num_of_htrm_stages) > 0 ? SCR_02_0205
+          : Is(VIF_Use_dehumidification)     ? SCR_02_0302
                                              : 0;
       break;
     case RTC:
-      s = Cool_stages() || Is(VIF_RTC_uses_anlg_temp_cntl) ? 20132
-          : Is(VIF_Have_any_heating)                       ? 20232
-          : Is(VIF_Use_dehumidification)                   ? 20332
+      s = Cool_stages() || Is(VIF_RTC_uses_anlg_temp_cntl) ? SCR_02_0132
+          : Is(VIF_Have_any_heating)                       ? SCR_02_0232
+          : Is(VIF_Use_dehumidification)                   ? SCR_02_0332
                                                            : 0;
       break;
     case SC4:
-      s = Cool_stages()                  ? 20710
-          : Is(VIF_Have_any_heating)     ? 20709
-          : Is(VIF_Use_dehumidification) ? 20702
-          : Cond_fans()                  ? 20705
+      s = Cool_stages()                  ? SCR_02_0710
+          : Is(VIF_Have_any_heating)     ? SCR_02_0709
+          : Is(VIF_Use_dehumidification) ? SCR_02_0702
+          : Cond_fans()                  ? SCR_02_0705
                                          : 0;
       break;
-    case CARRIER: s = 21231; break;
+    case CARRIER: s = SCR_02_1231; break;
     case GENERIC:
       if (edit_state.cur_dim[DK_DFILE] == 0) {
         edit_state.cur_dim[DK_DFILE] = 1;
-        s = 20001;
-      } else s = Is(VIF_Munters_device) ? 21069 : 0;
+        s = SCR_02_0001;
+      } else s = Is(VIF_Munters_device) ? SCR_02_1069 : 0;
       break;
     default: break;
   }
@@ -70,10 +70,10 @@ void Pick_hvac_schedule_screen(int32_t* screen) {
   int32_t s = 0;
   const int32_t m = Method();
   if (m == AHU || m == RTU || m == SC4)
-    s = Is(VIF_Use_damper)                ? 20110
-        : Is(VIF_Night_setback_4_Cooling) ? 20103
-        : Is(VIF_Night_setback_4_Heating) ? 20203
-        : Is(VIF_Night_setback_4_dehum)   ? 20708
+    s = Is(VIF_Use_damper)                ? SCR_02_0110
+        : Is(VIF_Night_setback_4_Cooling) ? SCR_02_0103
+        : Is(VIF_Night_setback_4_Heating) ? SCR_02_0203
+        : Is(VIF_Night_setback_4_dehum)   ? SCR_02_0708
                                           : 0;
   *screen = s;
 }
@@ -82,36 +82,37 @@ void Pick_hvac_status_screen(int32_t* screen, uint8_t overview) {
   switch (Method()) {
     case AHU:
     case RTU:
-      if (Is(VIF_Number_of_cooling_stages_not_zero)) *screen = 20101;
-      else if (Is(VIF_Have_aux_heating)) *screen = 20201;
-      else if (Ctx(hvht_num_of_htrm_stages) > 0) *screen = 20204;
-      else if (Is(VIF_Use_dehumidification)) *screen = Is(VIF_Use_desiccant_wheel) ? 20311 : 20301;
-      else *screen = 20401;
+      if (Is(VIF_Number_of_cooling_stages_not_zero)) *screen = SCR_02_0101;
+      else if (Is(VIF_Have_aux_heating)) *screen = SCR_02_0201;
+      else if (Ctx(hvht_num_of_htrm_stages) > 0) *screen = SCR_02_0204;
+      else if (Is(VIF_Use_dehumidification))
+        *screen = Is(VIF_Use_desiccant_wheel) ? SCR_02_0311 : SCR_02_0301;
+      else *screen = SCR_02_0401;
       break;
     case RTC:
-      *screen = Cool_stages() || Is(VIF_RTC_uses_anlg_temp_cntl) ? 20131
-                : Is(VIF_Have_any_heating)                       ? 20231
-                : Is(VIF_Use_dehumidification)                   ? 20331
-                : Is(VIF_Use_damper)                             ? 20304
-                                                                 : 20303;
+      *screen = Cool_stages() || Is(VIF_RTC_uses_anlg_temp_cntl) ? SCR_02_0131
+                : Is(VIF_Have_any_heating)                       ? SCR_02_0231
+                : Is(VIF_Use_dehumidification)                   ? SCR_02_0331
+                : Is(VIF_Use_damper)                             ? SCR_02_0304
+                                                                 : SCR_02_0303;
       break;
     case SC4:
-      *screen = Cool_stages()                  ? 20101
-                : Is(VIF_Have_any_heating)     ? 20706
-                : Is(VIF_Use_dehumidification) ? 20707
-                : Cond_fans()                  ? 20703
-                                               : 20401;
+      *screen = Cool_stages()                  ? SCR_02_0101
+                : Is(VIF_Have_any_heating)     ? SCR_02_0706
+                : Is(VIF_Use_dehumidification) ? SCR_02_0707
+                : Cond_fans()                  ? SCR_02_0703
+                                               : SCR_02_0401;
       break;
     case CT_A:
-    case CT_B: *screen = overview ? 21220 : 20003; break;
-    case CARRIER: *screen = overview ? 21230 : 20004; break;
+    case CT_B: *screen = overview ? SCR_02_1220 : SCR_02_0003; break;
+    case CARRIER: *screen = overview ? SCR_02_1230 : SCR_02_0004; break;
     case GENERIC:
       Default_dfile();
-      *screen = Is(VIF_Munters_device)      ? 21067
-                : Is(VIF_Lennox_device)     ? 21068
-                : Is(VIF_CarrierUPC_device) ? 21087
-                : Is(VIF_Distech_device)    ? 21064
-                                            : 21065;
+      *screen = Is(VIF_Munters_device)      ? SCR_02_1067
+                : Is(VIF_Lennox_device)     ? SCR_02_1068
+                : Is(VIF_CarrierUPC_device) ? SCR_02_1087
+                : Is(VIF_Distech_device)    ? SCR_02_1064
+                                            : SCR_02_1065;
       break;
     default: break;
   }
@@ -119,10 +120,10 @@ void Pick_hvac_status_screen(int32_t* screen, uint8_t overview) {
 
 void Pick_hvac_device_cfg_screen(int32_t* screen) {
   if (Method() != GENERIC || edit_state.cur_dim[DK_DFILE] == 0) return;
-  *screen = Is(VIF_Munters_device)      ? 21070
-            : Is(VIF_Lennox_device)     ? 21071
-            : Is(VIF_CarrierUPC_device) ? 21080
-                                        : 21061;
+  *screen = Is(VIF_Munters_device)      ? SCR_02_1070
+            : Is(VIF_Lennox_device)     ? SCR_02_1071
+            : Is(VIF_CarrierUPC_device) ? SCR_02_1080
+                                        : SCR_02_1061;
 }
 
 int32_t Hvac_status_screen() {

@@ -119,7 +119,8 @@ void Set_hvac_menu_screen(int) {
 // without one (Carrier, other generic devices) says so.
 void Set_hvac_service_screen(int) {
   const int32_t m = Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim);
-  const int32_t s = m == 7 && Condition_holds(VIF_Munters_device) ? 20111 : Hvac_service_screen(m);
+  const int32_t s =
+      m == 7 && Condition_holds(VIF_Munters_device) ? SCR_02_0111 : Hvac_service_screen(m);
   if (s == 0) Show_phrase_msg(FPH_No_service_pages);
   Set_fld_enter(s);
 }

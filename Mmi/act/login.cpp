@@ -40,7 +40,7 @@ namespace {
 
 constexpr int LEVELS = 7, ACCOUNTS = 66;
 constexpr int32_t LOGGED_OUT = 7;
-constexpr int32_t AUTH_DIALOG = 990002, VIEW_PORTAL = 3;
+constexpr int32_t VIEW_PORTAL = 3;
 constexpr int PH_LOCKED_OUT = FPH_Access_Denied_Too_many_attempts;
 
 constexpr int NODES = 256;
@@ -95,7 +95,7 @@ void Audit_only(int phrase) {
 // The F2 dialog closes at once and the keyboard rests for a second; keys
 // that come meanwhile are handled after it (none is lost).
 void Close_auth_dialog_soon() {
-  if (Dialog_number() != AUTH_DIALOG) return;
+  if (Dialog_number() != SCR_99_0002) return;
   screen_state.keyboard_disabled = 1;
   screen_state.hold_keys = 1;
   Timer_start(screen_state.mmi_timer_close_dlg_id, 1);
@@ -364,7 +364,7 @@ void Goto_alarm_email_recips(int) {
     return;
   }
   if (edit_state.global_v_fld)
-    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(80600));
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(SCR_08_0600));
 }
 
 // The view code typed on 00-0003.

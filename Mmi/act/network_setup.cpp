@@ -12,6 +12,7 @@
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/select_dialog.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 
 namespace {
@@ -44,7 +45,7 @@ void Open_dialog(int32_t number) { Open_dialog_screen(Get_screen_rec(Find_screen
 
 }  // namespace
 
-void Popup_ether_Cfg_enter_warn(int) { Open_dialog(990203); }
+void Popup_ether_Cfg_enter_warn(int) { Open_dialog(SCR_99_0203); }
 
 void ether_reset_unit(int) {
   Close_dialog(0);
@@ -54,7 +55,7 @@ void ether_reset_unit(int) {
 
 void ether_cfg_backup_confirm(int) {
   Save_and_force(0);
-  Open_dialog(990208);
+  Open_dialog(SCR_99_0208);
 }
 
 void ether_cfg_back2_curr(int) {
@@ -87,7 +88,7 @@ void ether_backup_slav_dns(int) {
 
 void ether_slave_master(int) {
   Save_and_force(0);
-  Open_dialog(990205);
+  Open_dialog(SCR_99_0205);
 }
 
 void Save_alarm_ether_type(int) {

@@ -285,9 +285,9 @@ void Init_GN(int) {
 void Upload_GN_parameters(int) {
   const int32_t shown = Screen_number(edit_state.current_screen);
   int bp = 0;
-  if (shown == 11202) {
+  if (shown == SCR_01_1202) {
     bp = Ctx_bp(rfgn_pack);
-  } else if (shown == 11203) {
+  } else if (shown == SCR_01_1203) {
     bp = Ctx_bp(rfgn_addr);
   } else {
     const int r = Select_row_node();

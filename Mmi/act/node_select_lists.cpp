@@ -132,7 +132,7 @@ void Init_GSP_node_list(int) {
 // The schedule's own page builds the list too, but its PgDn leads to the
 // list whatever its length.
 void Init_sched_detail(int) {
-  const int id = Find_screen_moi(140102);
+  const int id = Find_screen_moi(SCR_14_0102);
   if (id && edit_state.current_screen == Get_screen_rec(id)) Db_putval(0, list_dim1);
   Build_GSP_node_list();
 }
@@ -153,7 +153,7 @@ void Init_copy_node_list(int) {
   screen_state.ask_upload = 0;
   edit_state.cur_dim[DK_SECT] = 1;
   screen_state.flds_per_page = 13;
-  const int hvac = Find_screen_moi(21244);
+  const int hvac = Find_screen_moi(SCR_02_1244);
   const bool on_hvac = hvac && edit_state.current_screen == Get_screen_rec(hvac);
   Build_copy_target_list(First_entry() && screen_state.page_num == 1, screen_state.mmi_cells[0],
                          edit_state.cur_dim[DK_OCTL], edit_state.cur_dim[DK_SG],
@@ -198,9 +198,9 @@ void snmp_solvo_upload_nonpnu(int) {
 void Rescan_doit(int) {
   if (!send_rescan_msg) return;
   send_rescan_msg = 0;
-  const int prev = Find_screen_moi(80509);
+  const int prev = Find_screen_moi(SCR_08_0509);
   if (prev && screen_state.previous_screen == Get_screen_rec(prev))
-    Open_dialog_screen(Get_screen_rec(Find_screen_moi(990206)), 0);
+    Open_dialog_screen(Get_screen_rec(Find_screen_moi(SCR_99_0206)), 0);
 }
 
 void Init_unknown_node_id(int) {

@@ -184,10 +184,10 @@ int Answer_copy_settings(int key) {
 
 void Copy_ovex_rivo(int) {
   copy_dev = 1;
-  if (On_stack(11060)) copy_dev = 0;
-  else if (On_stack(11203)) copy_dev = 3;
-  else if (On_stack(11202)) copy_dev = 2;
-  else if (Shown(21244)) copy_dev = 1;
+  if (On_stack(SCR_01_1060)) copy_dev = 0;
+  else if (On_stack(SCR_01_1203)) copy_dev = 3;
+  else if (On_stack(SCR_01_1202)) copy_dev = 2;
+  else if (Shown(SCR_02_1244)) copy_dev = 1;
   char text[GN_BOX_TEXT];
   Gn_box_text(text, sizeof text,
               {FPH_Copies_settings_to_selected, FPH_In_this_unit_only, FPH_Download_sends_them,
@@ -331,9 +331,9 @@ void Reset_snmp_solvo(int) {}
 
 void Put_generic_fvalue_tx(int) {
   const int32_t screen = Screen_number(edit_state.current_screen);
-  const int32_t addr = screen == 21062 || screen == 21064   ? hvgn_addr
-                       : screen == 10285 || screen == 11202 ? rfgn_pack
-                                                            : rfgn_addr;
+  const int32_t addr = screen == SCR_02_1062 || screen == SCR_02_1064   ? hvgn_addr
+                       : screen == SCR_01_0285 || screen == SCR_01_1202 ? rfgn_pack
+                                                                        : rfgn_addr;
   constexpr int FORM_FLOAT = 2;
   const float v = Fld_float(edit_state.fld_val_buf);
   const int32_t list = Db_getval(octl_generic_num_param_list, Fld_row());

@@ -21,7 +21,6 @@
 namespace {
 
 enum : int32_t { OVR_AUTO = 0, OVR_MANUAL = 2 };
-constexpr int32_t ALARM_RELAY_SCREEN = 40203;
 
 // The line of the current field over the pages, 0-based (the page term
 // whatever flds_per_page holds).
@@ -111,6 +110,6 @@ void Reset_digital_auto_man(int) {
     for (int k = 0; k < screen_state.lists.bdpt_list_len; ++k)
       Put_list_row_int(OVR_AUTO, k, digi_override_status);
   }
-  if (Screen_number(edit_state.current_screen) == ALARM_RELAY_SCREEN)
+  if (Screen_number(edit_state.current_screen) == SCR_04_0203)
     Gl_putval(0, acfg_internal_relay_manual);
 }

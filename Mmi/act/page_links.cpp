@@ -29,7 +29,6 @@ constexpr int32_t SCHED_RELATIVE = 11;
 constexpr int32_t RAIL_ROWS = 15;
 constexpr int32_t RAIL_MAIN_ROWS = 6;
 constexpr int32_t CLASS_CIRCUIT = 9;
-constexpr int32_t SCREEN_OVEX_ALARMS = 11059;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
@@ -69,7 +68,7 @@ void Set_pgdn_to_neutral_zone_cfg(int) {
     }
 }
 void Init_condenser_NZ_screen(int) {
-  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11032);
+  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(SCR_01_1032);
 }
 // Dump-valve schedules of the rack's evaporative condenser, two a page:
 // PgDn ends on the page of the last one (none are listed while the valve is
@@ -79,14 +78,14 @@ void Init_dump_valve_schedules(int) {
   List_ends_on_page(Ctx(rfcd_evap_dump_vlv_sched_enabl) ? Ctx(rfcd_evap_dump_vlv_num_scheds) : 0);
 }
 void Init_evap_cond_NZ_screen(int) {
-  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11020);
+  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(SCR_01_1020);
 }
 void Init_cond_NZ_screen(int) {
-  if (Condition_holds(VIF_Condenser_evaporative)) Next_page(11020);
+  if (Condition_holds(VIF_Condenser_evaporative)) Next_page(SCR_01_1020);
 }
 // Two light schedules fit the first page: the second is skipped.
 void DEGM_More_light_sched(int) {
-  if (Ctx(rfdm_lite_num_of_scheds) <= 2) Next_page(11085);
+  if (Ctx(rfdm_lite_num_of_scheds) <= 2) Next_page(SCR_01_1085);
 }
 void Init_RTC_heat_config_screen(int) {
   if (Ah(hvht_num_of_aux_heat_stages) == 0) Next_page(0);
@@ -196,7 +195,7 @@ void Init_OVEX_Velkorcircuit_cfg(int) {
   Gl_putval(ct, list_arg2, 1);
   Gl_putval(ca, list_arg3, 1);
   screen_state.flds_per_page = 1;
-  if (Screen_number(screen_state.previous_screen) != SCREEN_OVEX_ALARMS) Build_device_alarm_list(d);
+  if (Screen_number(screen_state.previous_screen) != SCR_01_1059) Build_device_alarm_list(d);
 }
 
 // Rail heat: its relays are the points whose owner tag is "RL" (the

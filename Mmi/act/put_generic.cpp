@@ -277,7 +277,7 @@ void Run_always_set_calpt_screen(int) {
   const int32_t v = edit_state.fld_val_buf.value;
   if (v < 1 || v > 96 || !edit_state.global_v_fld) return;
   edit_state.cur_dim[DK_CALPT] = v;
-  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(110502));
+  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(SCR_11_0502));
   if (Db_getval(cal_formula_units, v) == 0) {
     Post_key(KEY_PM);
     Post_key(KEY_DOWN);
@@ -311,22 +311,22 @@ void Exit_the_screen(int) { Back_out_of_pages(); }
 void Exit_the_graph_screen(int) {
   const int d = screen_state.scr_depth;
   const bool from_table =
-      d > 0 && !On_stack(10281) && !On_stack(10285) &&
-      Screen_number(Get_screen_rec(screen_state.scr_stack[d - 1].screen)) == 100501;
+      d > 0 && !On_stack(SCR_01_0281) && !On_stack(SCR_01_0285) &&
+      Screen_number(Get_screen_rec(screen_state.scr_stack[d - 1].screen)) == SCR_10_0501;
   if (from_table || !edit_state.global_v_fld) {
     Back_out_of_pages();
     return;
   }
-  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
+  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(SCR_10_0501));
   screen_state.put_screen_on_stack = 0;
 }
 void Exit_the_text_screen(int) {
-  if (On_stack(10281) || On_stack(10285)) screen_state.put_screen_on_stack = 0;
+  if (On_stack(SCR_01_0281) || On_stack(SCR_01_0285)) screen_state.put_screen_on_stack = 0;
   if (edit_state.global_v_fld)
-    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100502));
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(SCR_10_0502));
 }
 void Exit_rivo_alarm_screen(int) {
-  if (!On_stack(40006)) return;
+  if (!On_stack(SCR_04_0006)) return;
   for (int i = 0; i < 3; i++) Back_out_of_pages();
 }
 

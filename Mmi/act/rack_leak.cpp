@@ -95,7 +95,7 @@ void Set_audit_language(int) {
 }
 
 void Popup_rack_alarm_suspension(int) {
-  Open_dialog_screen(Get_screen_rec(Find_screen_moi(990101)), 2);
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(SCR_99_0101)), 2);
 }
 
 void Start_rack_alarm_suspension(int) {

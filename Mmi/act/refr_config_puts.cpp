@@ -57,24 +57,29 @@ void Put_evap_louver_cutOut_value(int) {
 
 // Shutdown schedules follow on their own page; without any, the next one.
 void Put_evap_shutdown_sched_num(int i) {
-  edit_state.scr_hdr.next_page = static_cast<uint16_t>(Find_screen_moi(Value() ? 11044 : 11042));
+  edit_state.scr_hdr.next_page =
+      static_cast<uint16_t>(Find_screen_moi(Value() ? SCR_01_1044 : SCR_01_1042));
   Put_mmi_fld(i);
 }
 
 void Set_cond_status_screen(int) {
-  Set_fld_enter(Is(VIF_Condenser_evaporative) ? 10313 : Is(VIF_Condenser_air_cooled) ? 10301 : 0);
+  Set_fld_enter(Is(VIF_Condenser_evaporative)  ? SCR_01_0313
+                : Is(VIF_Condenser_air_cooled) ? SCR_01_0301
+                                               : 0);
 }
 void Set_cond_maint_hrs_screen(int) {
-  Set_fld_enter(Is(VIF_Condenser_evaporative) ? 10316 : Is(VIF_Condenser_air_cooled) ? 10312 : 0);
+  Set_fld_enter(Is(VIF_Condenser_evaporative)  ? SCR_01_0316
+                : Is(VIF_Condenser_air_cooled) ? SCR_01_0312
+                                               : 0);
 }
 
 void Set_defrost_map_screen(int) {
   if (Db_getval(refr_num_of_sctn_grps_per_rack, edit_state.cur_dim[DK_RK]) == 1)
-    Set_fld_enter(10260);
+    Set_fld_enter(SCR_01_0260);
 }
 void Set_case_loading_screen(int) {
   if (Db_getval(refr_num_of_sctn_grps_per_rack, edit_state.cur_dim[DK_RK]) == 1)
-    Set_fld_enter(10262);
+    Set_fld_enter(SCR_01_0262);
 }
 
 // A circuit line of the defrost map: the circuit is the one chosen
@@ -89,7 +94,8 @@ void Change_defrost_sched_screen(int) {
   screen_state.lists.current_evaporator = 0;
   screen_state.lists.evap_list[0] = {static_cast<uint8_t>(t), static_cast<uint8_t>(d[DK_SG]),
                                      static_cast<uint8_t>(c), 1, 0};
-  static const int32_t by_type[] = {10218, 10215, 10223, 0, 10252, 10234};
+  static const int32_t by_type[] = {SCR_01_0218, SCR_01_0215, SCR_01_0223,
+                                    0,           SCR_01_0252, SCR_01_0234};
   if (t >= 0 && t < 6) Set_fld_enter(by_type[t]);
 }
 
@@ -107,9 +113,9 @@ void Next_suction_group_overview(int) {
   d[DK_CP] = 1;
   d[DK_CT] = 1;
   const int32_t rk = d[DK_RK];
-  Set_fld_enter(Db_getval(rfcd_cond_style, rk) == 2        ? 10802
-                : Db_getval(rfcd_air_paired_fans, rk) != 0 ? 10801
-                                                           : 10803);
+  Set_fld_enter(Db_getval(rfcd_cond_style, rk) == 2        ? SCR_01_0802
+                : Db_getval(rfcd_air_paired_fans, rk) != 0 ? SCR_01_0801
+                                                           : SCR_01_0803);
   screen_state.put_screen_on_stack = 0;
   Raise_refresh(4);
 }
@@ -129,7 +135,7 @@ void Save_case_type(int i) {
   Put_mmi_fld(i);
   const int32_t t = Ctx(rfzmx_type);
   Gl_putval(t == 1 ? 2 : 1, rfzmx_valve_type, IDX_CTX, edit_state.cur_dim);
-  Enter_and_pending(t == 2 ? 11019 : 11040);
+  Enter_and_pending(t == 2 ? SCR_01_1019 : SCR_01_1040);
   screen_state.put_screen_on_stack = 0;
   Raise_refresh(4);
 }

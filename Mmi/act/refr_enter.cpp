@@ -43,7 +43,7 @@ void Rebind_pnum(int32_t from, int32_t to) {
 // Coming down from a rack overview keeps the equipment picked there.
 bool From_rack_overview() {
   const int32_t n = Screen_number(screen_state.previous_screen);
-  return n >= 10801 && n <= 10803;
+  return n >= SCR_01_0801 && n <= SCR_01_0803;
 }
 
 // Pages of ten rows: PgDn stops on the page that holds the last row.
@@ -66,9 +66,9 @@ void Update_sensor_type(int) {
 }
 void Update_sensor_and_pg_dn(int i) {
   Update_sensor_type(i);
-  if (Is(VIF_Condenser_evaporative)) Next_page(11037);
-  else if (Rk(rfcd_fan_style) == 1 && Is(VIF_Ctrl_method_cutin_cutout)) Next_page(11036);
-  else Next_page(11034);
+  if (Is(VIF_Condenser_evaporative)) Next_page(SCR_01_1037);
+  else if (Rk(rfcd_fan_style) == 1 && Is(VIF_Ctrl_method_cutin_cutout)) Next_page(SCR_01_1036);
+  else Next_page(SCR_01_1034);
 }
 // The fields of the pump icons on the maintenance page of an evaporative
 // condenser: the screen marks them with this pnum (it names no parameter).
@@ -76,13 +76,13 @@ constexpr uint16_t PUMP_ICON_MARK = 777;
 
 void Set_condenser_and_fan(int i) {
   const int32_t n = Shown();
-  if (n == 20703 || n == 20704) {
+  if (n == SCR_02_0703 || n == SCR_02_0704) {
     edit_state.cur_dim[DK_SCCF] = 1;
     return;
   }
   if (!From_rack_overview()) edit_state.cur_dim[DK_FN] = 1;
   // Fewer than 11 fans leave the lower fan row empty: the pumps move up.
-  if (n == 10312 && Is(VIF_Condenser_evaporative) && Rk(rfcd_num_of_fans) < 11)
+  if (n == SCR_01_0312 && Is(VIF_Condenser_evaporative) && Rk(rfcd_num_of_fans) < 11)
     for (int k = 0; k < Num_v_flds(); k++) {
       v_fld& f = edit_state.v_flds[k];
       if (f.pnum == PUMP_ICON_MARK && f.row >= 2) f.row = static_cast<uint8_t>(f.row - 2);
@@ -91,7 +91,7 @@ void Set_condenser_and_fan(int i) {
   Update_sensor_type(i);
   if (!Is(VIF_Halvo_fan_control)) Next_page(0);
 }
-void Set_WCC_next_cfg_pg(int) { Next_page(Rk(rfcd_wcc_ctrl_cooling_tower) ? 11056 : 0); }
+void Set_WCC_next_cfg_pg(int) { Next_page(Rk(rfcd_wcc_ctrl_cooling_tower) ? SCR_01_1056 : 0); }
 
 void Init_compressor_stat_screen(int i) {
   if (!From_rack_overview()) edit_state.cur_dim[DK_CP] = 1;
@@ -102,8 +102,8 @@ void Init_compressor_stat_screen(int i) {
 // else to its drive's page; neither: PgDn stops here.
 void Set_pg_dn_comp_status(int) {
   Next_page(0);
-  if (Is(VIF_Allow_if_bitzer)) Next_page(10118);
-  else if (Is(VIF_Allow_if_halvo_located_comp)) Next_page(10116);
+  if (Is(VIF_Allow_if_bitzer)) Next_page(SCR_01_0118);
+  else if (Is(VIF_Allow_if_halvo_located_comp)) Next_page(SCR_01_0116);
 }
 void Stop_pg_dn_no_halvo(int) {
   if (!Is(VIF_Allow_if_halvo_located_comp)) Next_page(0);
@@ -127,7 +127,7 @@ void Config_compressors(int) {
     own++;
   const int32_t cp = std::min(own, n);
   edit_state.cur_dim[DK_CP] = cp;
-  if (cp >= n) Next_page(11023);
+  if (cp >= n) Next_page(SCR_01_1023);
 }
 
 // The oil pages: pump on page 1, fan on page 2, heater after.
@@ -161,7 +161,7 @@ void Prepare_floating_suction(int) {
       f.token = TKN_BDPT;
     }
   }
-  if (Is(VIF_Two_stage_control_disabled)) Next_page(11017);
+  if (Is(VIF_Two_stage_control_disabled)) Next_page(SCR_01_1017);
 }
 
 void Init_single_comp_config(int) {
@@ -200,8 +200,8 @@ void Config_pack_circuits(int) {
   Gl_putval(1, octl_generic_list_type, 1);
 }
 void Config_MXA_circuits(int) {
-  if (Ctx(rfzmx_defr_cntl) == 0) Next_page(11031);
-  else if (Ctx(rfzmx_type) == 0) Next_page(11043);
+  if (Ctx(rfzmx_defr_cntl) == 0) Next_page(SCR_01_1031);
+  else if (Ctx(rfzmx_type) == 0) Next_page(SCR_01_1043);
 }
 void Set_subcooler_dim(int) { edit_state.cur_dim[DK_SC] = Ctx(rfct_subc_index); }
 

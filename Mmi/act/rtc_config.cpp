@@ -121,9 +121,9 @@ void Save_RTC_dehumid_type(int i) {
 }
 
 void Set_RTC_cool_scrn(int) {
-  if (Analog()) Set_fld_enter(21022);
+  if (Analog()) Set_fld_enter(SCR_02_1022);
 }
 void Set_RTC_heat_scrn(int) {
-  if (Analog()) Set_fld_enter(21023);
+  if (Analog()) Set_fld_enter(SCR_02_1023);
 }
-void Set_RTC_dehumid_scrn(int) { Set_fld_enter(Analog() ? 21024 : 21005); }
+void Set_RTC_dehumid_scrn(int) { Set_fld_enter(Analog() ? SCR_02_1024 : SCR_02_1005); }

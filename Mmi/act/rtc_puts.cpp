@@ -94,7 +94,7 @@ void Popup_RTC_init_dialog(int) {
   const int32_t n = Db_getval(hvac_num_of_ahu);
   for (int32_t i = 1; i <= n; i++)
     if (Db_getval(hvac_ahu_exists, i)) Gl_putval(Damper_method(i), rtc_init_damp_cntl_mthd, i);
-  Open_dialog_screen(Get_screen_rec(Find_screen_moi(990102)), 1);
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(SCR_99_0102)), 1);
 }
 
 void Set_RTC_init_start(int) {

@@ -74,7 +74,9 @@ void Prepare_night_setback(int) {
 }
 void Prepare_evap_cond_sched(int) { Schedule_pages(4, Ctx(rfcd_evap_dump_vlv_num_scheds), 0); }
 void Prepare_lighting_zone_list(int) { Schedule_pages(10, Db_getval(lite_num_of_zones), 0); }
-void Prepare_QXevap_shutdown_sched(int) { Schedule_pages(2, Ctx(rfct_shut_num_of_scheds), 11042); }
+void Prepare_QXevap_shutdown_sched(int) {
+  Schedule_pages(2, Ctx(rfct_shut_num_of_scheds), SCR_01_1042);
+}
 
 void Check_4_no_heat_scheds(int) {
   if (Ah(hvht_nsetbk_num_of_scheds) == 0) Next_page(0);
@@ -85,18 +87,18 @@ void Stop_pg_dn_on_no_data(int) {
 void Allow_pg_dn_on_dump_sched(int) {
   if (!Is(VIF_Dump_on_schedule)) Next_page(0);
 }
-void Set_03_0303_pg_dn(int) { Next_page(Is(VIF_Lite_need_any_sched_type) ? 30310 : 0); }
-void Set_03_0305_pg_dn(int) { Next_page(Is(VIF_Photocell_used_or_ctrl_pt) ? 30303 : 0); }
-void Init_02_1045(int) { Next_page(Ah(hvdm_num_of_scheds) != 0 ? 21013 : 0); }
+void Set_03_0303_pg_dn(int) { Next_page(Is(VIF_Lite_need_any_sched_type) ? SCR_03_0310 : 0); }
+void Set_03_0305_pg_dn(int) { Next_page(Is(VIF_Photocell_used_or_ctrl_pt) ? SCR_03_0303 : 0); }
+void Init_02_1045(int) { Next_page(Ah(hvdm_num_of_scheds) != 0 ? SCR_02_1013 : 0); }
 // The rooftop damper page: its schedules while it shows their count, else
 // its second page while that has a setting (CO2 or the night mode).
 void Init_02_1038(int) {
   Next_page(0);
   if (Is(VIF_RTC_show_num_sched_on_02_1038)) {
-    if (Ah(hvdm_num_of_scheds) != 0) Next_page(21013);
+    if (Ah(hvdm_num_of_scheds) != 0) Next_page(SCR_02_1013);
   } else if (Ah(hvdm_cntl_mthd) == 3 || Ah(hvdm_co2_override) != 0 ||
              Is(VIF_RTC_damper_night_mode_allowed)) {
-    Next_page(21045);
+    Next_page(SCR_02_1045);
   }
 }
 
@@ -127,7 +129,7 @@ void Prepare_damper_sched(int) { Relative_times_of_ahu(hvdm_sched_type); }
 // The circuit's shutdown schedules, if any, come before its leak page; the
 // alarm pages after them edit the circuit's first case.
 void Prepare_for_QXevap_shutdowns(int) {
-  Next_page(Ctx(rfct_shut_num_of_scheds) != 0 ? 11044 : 11042);
+  Next_page(Ctx(rfct_shut_num_of_scheds) != 0 ? SCR_01_1044 : SCR_01_1042);
   int32_t* d = Dims();
   One_device_alarm_list(NODETYPE_CIRCUIT, CLASS_CIRCUIT);
   Gl_putval(Db_getval(rfct_case_temp, d[DK_SG], d[DK_CT], 1), list_bpindex, 1);
@@ -142,7 +144,7 @@ void Prepare_for_QXevap_shutdowns(int) {
 void Prepare_MXA_lite_sched(int) {
   screen_state.flds_per_page = 2;
   if (!Last_page(2, Ctx(rfzmx_lite_num_of_scheds))) return;
-  Next_page(11050);
+  Next_page(SCR_01_1050);
   One_device_alarm_list(NODETYPE_CASE_CONTROLLER, CLASS_CASE_CONTROLLER);
   const int32_t addr = Ctx(rfzmx_addr);
   Gl_putval(addr, list_bpindex, 1);

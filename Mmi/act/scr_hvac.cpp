@@ -58,10 +58,11 @@ void Set_HVAC_cool_sts_screen(int) {
     case 0:
     case 1:
     case 3:
-      Set_fld_enter(Db_getval(hvcl_num_of_cool_stages, IDX_CTX, edit_state.cur_dim) ? 20101
-                    : Is(VIF_Have_any_heating)                                      ? 20201
-                    : Is(VIF_Use_dehumidification) ? (Is(VIF_Use_desiccant_wheel) ? 20311 : 20301)
-                                                   : 20401);
+      Set_fld_enter(Db_getval(hvcl_num_of_cool_stages, IDX_CTX, edit_state.cur_dim) ? SCR_02_0101
+                    : Is(VIF_Have_any_heating)                                      ? SCR_02_0201
+                    : Is(VIF_Use_dehumidification)
+                        ? (Is(VIF_Use_desiccant_wheel) ? SCR_02_0311 : SCR_02_0301)
+                        : SCR_02_0401);
       break;
     case 2: {
       int32_t s = 0;
@@ -70,7 +71,9 @@ void Set_HVAC_cool_sts_screen(int) {
       break;
     }
     case 7:
-      Set_fld_enter(Is(VIF_Lennox_device) ? 21068 : Is(VIF_CarrierUPC_device) ? 21087 : 21067);
+      Set_fld_enter(Is(VIF_Lennox_device)       ? SCR_02_1068
+                    : Is(VIF_CarrierUPC_device) ? SCR_02_1087
+                                                : SCR_02_1067);
       break;
     default: break;
   }
@@ -92,8 +95,9 @@ void Set_HVAC_cnfg_screen(int) {
   static const struct {
     int32_t screen;
     bool push;
-  } by_method[] = {{21001, true},  {21021, true},  {21031, true},  {21101, true},
-                   {21200, false}, {21200, false}, {21051, false}, {21060, true}};
+  } by_method[] = {{SCR_02_1001, true},  {SCR_02_1021, true},  {SCR_02_1031, true},
+                   {SCR_02_1101, true},  {SCR_02_1200, false}, {SCR_02_1200, false},
+                   {SCR_02_1051, false}, {SCR_02_1060, true}};
   const int32_t m = Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim);
   if (m < 0 || m > 7) return;
   if (by_method[m].push) screen_state.special_push_stack = 1;

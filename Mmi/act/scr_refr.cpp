@@ -42,11 +42,11 @@ void Set_rack(int) {
   d[DK_RK] = Db_nth_rack(d, Row() + Get_page_index() * 5);
   Db_putval(d[DK_RK], list_dim1);
   const int32_t s = Screen_number(edit_state.current_screen);
-  if (s != 90102 && s != 10290) return;
+  if (s != SCR_09_0102 && s != SCR_01_0290) return;
   d[DK_SG] = d[DK_RK];
   bp_addr a;
   d[DK_OCTL] = Db_getbpaddr(&a, rfgn_pack, d[DK_SG]) == DB_AOK ? a.bpidx : 0;
-  if (s == 10290 && Db_getval(rfsg_ovex_use_suct_float, d[DK_SG]) == 0) Set_fld_enter(0);
+  if (s == SCR_01_0290 && Db_getval(rfsg_ovex_use_suct_float, d[DK_SG]) == 0) Set_fld_enter(0);
 }
 void Set_suction_group(int) {
   edit_state.cur_dim[DK_SG] = Db_nth_sg_of_rack(edit_state.cur_dim, Row());
@@ -76,14 +76,14 @@ void Enter_and_pending(int32_t number) {
 // The first line of the main and configuration menus: a unit without racks
 // goes to the rack configuration first.
 void Check_4_no_refrig(int) {
-  if (Screen_number(edit_state.current_screen) == 1) Enter_and_pending(10001);
-  if (Db_getval(refr_num_of_racks) == 0) Enter_and_pending(90101);
+  if (Screen_number(edit_state.current_screen) == SCR_00_0001) Enter_and_pending(SCR_01_0001);
+  if (Db_getval(refr_num_of_racks) == 0) Enter_and_pending(SCR_09_0101);
 }
 void Check_4_no_hvac(int) {
-  if (Db_getval(hvac_num_of_ahu) == 0) Enter_and_pending(20002);
+  if (Db_getval(hvac_num_of_ahu) == 0) Enter_and_pending(SCR_02_0002);
 }
 void Check_4_no_lighting(int) {
-  if (Db_getval(lite_num_of_zones) == 0) Enter_and_pending(30301);
+  if (Db_getval(lite_num_of_zones) == 0) Enter_and_pending(SCR_03_0301);
 }
 
 void Set_per_page_to_5(int) { screen_state.flds_per_page = 5; }
@@ -95,14 +95,14 @@ void Clear_page_offset(int) { screen_state.page_offset = 0; }
 void Set_compressor(int) {
   edit_state.cur_dim[DK_CP] = Row();
   Raise_refresh(4);
-  if (Screen_number(edit_state.current_screen) == 10103 && edit_state.global_v_fld &&
+  if (Screen_number(edit_state.current_screen) == SCR_01_0103 && edit_state.global_v_fld &&
       Db_getval(rfcp_proof_type, IDX_CTX, edit_state.cur_dim) != 3)
     edit_state.global_v_fld->enter = 0;
 }
 // The fan of a row: on the air handler's condenser pages its condenser fan.
 void Set_condenser_fan(int) {
   const int32_t s = Screen_number(edit_state.current_screen);
-  edit_state.cur_dim[s == 20703 || s == 20704 ? DK_SCCF : DK_FN] = Row();
+  edit_state.cur_dim[s == SCR_02_0703 || s == SCR_02_0704 ? DK_SCCF : DK_FN] = Row();
 }
 void Set_wcc_pump(int) {
   edit_state.cur_dim[DK_PP] = Row();
@@ -128,12 +128,12 @@ int32_t Same_pages_before(int32_t number) {
 // Enter functions of the evaporative condenser's fan and pump pages: the
 // fan (pump) a page shows is its place among the fan (pump) pages.
 void Init_evap_cond_fan_stat(int) {
-  const int32_t fan = 1 + Same_pages_before(10314);
+  const int32_t fan = 1 + Same_pages_before(SCR_01_0314);
   edit_state.cur_dim[DK_FN] = fan;
   edit_state.cur_dim[DK_2] = fan;
 }
 void Init_evap_cond_water_pump_stat(int) {
-  edit_state.cur_dim[DK_PP] = 1 + Same_pages_before(10315);
+  edit_state.cur_dim[DK_PP] = 1 + Same_pages_before(SCR_01_0315);
 }
 
 // The evaporator list's rows: the row chosen becomes the context, and Enter
@@ -162,16 +162,18 @@ void Status_screen_of_row(int32_t k) {
   edit_state.cur_dim[DK_CA] = r.section;
   int32_t screen = -1;
   switch (r.type) {
-    case 0: screen = 10209; break;
-    case 1: screen = 10215; break;
-    case 2: screen = Db_getval(rfzmx_type, r.group, r.circuit) == 2 ? 11100 : 10202; break;
+    case 0: screen = SCR_01_0209; break;
+    case 1: screen = SCR_01_0215; break;
+    case 2:
+      screen = Db_getval(rfzmx_type, r.group, r.circuit) == 2 ? SCR_01_1100 : SCR_01_0202;
+      break;
     case 3: screen = 0; break;
-    case 4: screen = 10210; break;
-    case 5: screen = 10228; break;
+    case 4: screen = SCR_01_0210; break;
+    case 5: screen = SCR_01_0228; break;
     case 6: {
       // A device with a description opens its detail screen.
       int32_t node;
-      screen = Generic_slot(r.group, r.circuit, r.section, &node) ? 11078 : 0;
+      screen = Generic_slot(r.group, r.circuit, r.section, &node) ? SCR_01_1078 : 0;
       break;
     }
     default: return;
@@ -209,9 +211,9 @@ int32_t Nth_group(int32_t n) { return Db_nth_sg_of_rack(edit_state.cur_dim, n); 
 int32_t Overview_of_style(int32_t style, bool fan_style_page) {
   switch (style) {
     case 0: return 0;
-    case 1: return Rk(rfcd_air_paired_fans) ? 10801 : 10803;
-    case 2: return fan_style_page && Rk(rfcd_fan_style) == 1 ? 10803 : 10802;
-    case 3: return fan_style_page ? -1 : 10804;
+    case 1: return Rk(rfcd_air_paired_fans) ? SCR_01_0801 : SCR_01_0803;
+    case 2: return fan_style_page && Rk(rfcd_fan_style) == 1 ? SCR_01_0803 : SCR_01_0802;
+    case 3: return fan_style_page ? -1 : SCR_01_0804;
     default: return -1;
   }
 }
@@ -260,7 +262,7 @@ void Set_overview_if_1_suction(int) {
 void Set_suction_screen(int) {
   v_fld* f = edit_state.global_v_fld;
   if (Ctx(refr_num_of_sctn_grps_per_rack) > 1 && f) {
-    const int pick = Screen_moi(11001);
+    const int pick = Screen_moi(SCR_01_1001);
     if (f->enter != pick) screen_state.pending_screen_moi = f->enter;
     f->enter = static_cast<uint16_t>(pick);
     Raise_refresh(4);
@@ -289,21 +291,21 @@ void Set_circuit(int) {
   d[DK_CT] = Row() + (screen_state.page_num - 1) * 10;
   Set_stack_callback(Select_circuit_item);
   switch (Ctx(rfct_type)) {
-    case 0: Set_fld_enter(11026); break;
-    case 1: Set_fld_enter(11028); break;
-    case 2: Set_fld_enter(Ctx(rfzmx_type) == 2 ? 11019 : 11040); break;
-    case 4: Set_fld_enter(11080); break;
-    case 5: Set_fld_enter(11090); break;
+    case 0: Set_fld_enter(SCR_01_1026); break;
+    case 1: Set_fld_enter(SCR_01_1028); break;
+    case 2: Set_fld_enter(Ctx(rfzmx_type) == 2 ? SCR_01_1019 : SCR_01_1040); break;
+    case 4: Set_fld_enter(SCR_01_1080); break;
+    case 5: Set_fld_enter(SCR_01_1090); break;
     case 6:
-      if (Screen_number(edit_state.current_screen) == 11201) {
+      if (Screen_number(edit_state.current_screen) == SCR_01_1201) {
         d[DK_CA] = 1;
         bp_addr a;
         d[DK_OCTL] = Db_getbpaddr(&a, rfgn_addr, IDX_CTX, d) == DB_AOK ? a.bpidx : 0;
         const int32_t slot = d[DK_OCTL] ? Db_getval(octl_generic_file_idx, d[DK_OCTL]) : 0;
-        Set_fld_enter(slot ? 11203 : 0);
+        Set_fld_enter(slot ? SCR_01_1203 : 0);
         for (grid_rec& g : edit_state.mmi_grids) g.cur_row = g.top_row = 0;
         d[DK_DFILE] = slot;
-      } else Set_fld_enter(11072);
+      } else Set_fld_enter(SCR_01_1072);
       break;
     default: Set_fld_enter(0); break;
   }
@@ -311,24 +313,24 @@ void Set_circuit(int) {
 
 void Set_condenser_status_screen(int) {
   const bool air = Is(VIF_Condenser_air_cooled);
-  Set_fld_enter(Is(VIF_Condenser_water_cooled)   ? 10317
-                : air && Rk(rfcd_fan_style) == 2 ? 10313
-                : Is(VIF_Cond_multi_fan)         ? 10301
-                : Is(VIF_Condenser_evaporative)  ? 10313
-                : air                            ? 10301
+  Set_fld_enter(Is(VIF_Condenser_water_cooled)   ? SCR_01_0317
+                : air && Rk(rfcd_fan_style) == 2 ? SCR_01_0313
+                : Is(VIF_Cond_multi_fan)         ? SCR_01_0301
+                : Is(VIF_Condenser_evaporative)  ? SCR_01_0313
+                : air                            ? SCR_01_0301
                                                  : 0);
 }
 void Set_condenser_settings_screen(int) {
   const bool evaporative = Is(VIF_Condenser_evaporative);
-  if (Is(VIF_Ctrl_method_target)) Set_fld_enter(evaporative ? 10320 : 10303);
-  else if (evaporative) Set_fld_enter(Is(VIF_Cond_multi_fan) ? 10326 : 10319);
-  else Set_fld_enter(Rk(rfcd_fan_style) == 2 ? 10319 : 10304);
+  if (Is(VIF_Ctrl_method_target)) Set_fld_enter(evaporative ? SCR_01_0320 : SCR_01_0303);
+  else if (evaporative) Set_fld_enter(Is(VIF_Cond_multi_fan) ? SCR_01_0326 : SCR_01_0319);
+  else Set_fld_enter(Rk(rfcd_fan_style) == 2 ? SCR_01_0319 : SCR_01_0304);
 }
 void Set_condenser_maint_screen(int) {
-  Set_fld_enter(Is(VIF_Cond_multi_fan)           ? 10312
-                : Is(VIF_Condenser_evaporative)  ? 10316
-                : Is(VIF_Condenser_water_cooled) ? 10329
-                                                 : 10312);
+  Set_fld_enter(Is(VIF_Cond_multi_fan)           ? SCR_01_0312
+                : Is(VIF_Condenser_evaporative)  ? SCR_01_0316
+                : Is(VIF_Condenser_water_cooled) ? SCR_01_0329
+                                                 : SCR_01_0312);
 }
 
 // The fan and pump lines of the evaporative condenser share their fields.
@@ -392,29 +394,30 @@ int32_t Evap_row_type() {
 // page that fits the chosen evaporator or the rack's condenser.
 void Change_evap_setting_screen(int) {
   switch (Evap_row_type()) {
-    case 0: Set_fld_enter(10211); break;
-    case 1: Set_fld_enter(10216); break;
-    case 2: Set_fld_enter(10204); break;
+    case 0: Set_fld_enter(SCR_01_0211); break;
+    case 1: Set_fld_enter(SCR_01_0216); break;
+    case 2: Set_fld_enter(SCR_01_0204); break;
     default: break;
   }
 }
 void Change_evap_serv_screen(int) {
-  static const int32_t by_type[] = {10212, 10220, 10205, 0, 10255, 10235};
+  static const int32_t by_type[] = {SCR_01_0212, SCR_01_0220, SCR_01_0205,
+                                    0,           SCR_01_0255, SCR_01_0235};
   const int32_t t = Evap_row_type();
   if (t >= 0 && t < 6) Set_fld_enter(by_type[t]);
 }
 void Change_condenser_status_screen(int i) { Set_condenser_status_screen(i); }
 void Change_condenser_settings_screen(int) {
   const bool evaporative = Is(VIF_Condenser_evaporative);
-  Set_fld_enter(Is(VIF_Condenser_water_cooled) ? 10318
-                : Is(VIF_Ctrl_method_target)   ? (evaporative ? 10320 : 10303)
-                : evaporative                  ? 10319
-                                               : 10304);
+  Set_fld_enter(Is(VIF_Condenser_water_cooled) ? SCR_01_0318
+                : Is(VIF_Ctrl_method_target)   ? (evaporative ? SCR_01_0320 : SCR_01_0303)
+                : evaporative                  ? SCR_01_0319
+                                               : SCR_01_0304);
 }
 void Change_condenser_serv_screen(int) {
-  Set_fld_enter(Is(VIF_Condenser_evaporative)    ? 10321
-                : Is(VIF_Condenser_air_cooled)   ? 10308
-                : Is(VIF_Condenser_water_cooled) ? 10321
+  Set_fld_enter(Is(VIF_Condenser_evaporative)    ? SCR_01_0321
+                : Is(VIF_Condenser_air_cooled)   ? SCR_01_0308
+                : Is(VIF_Condenser_water_cooled) ? SCR_01_0321
                                                  : 0);
 }
 void Go_to_pending_screen(int) {
@@ -441,10 +444,10 @@ void Change_evap_status_screen(int) {
     return;
   }
   switch (type) {
-    case 0: Set_fld_enter(10209); return;
-    case 2: Set_fld_enter(Db_getval(rfzmx_type, sg, ct) == 2 ? 11100 : 10202); return;
-    case 4: Set_fld_enter(10210); return;
-    case 5: Set_fld_enter(10228); return;
+    case 0: Set_fld_enter(SCR_01_0209); return;
+    case 2: Set_fld_enter(Db_getval(rfzmx_type, sg, ct) == 2 ? SCR_01_1100 : SCR_01_0202); return;
+    case 4: Set_fld_enter(SCR_01_0210); return;
+    case 5: Set_fld_enter(SCR_01_0228); return;
     case 6: break;
     default: Set_fld_enter(0); return;
   }
@@ -459,12 +462,12 @@ void Change_evap_status_screen(int) {
   const bool sections = (Db_getval(octl_generic_category, slot, 2) & 1) != 0;
   if (Db_getval(syst_use_ovex_screens)) {
     if (sections) d[DK_CA] = 1;
-    Set_fld_enter(sections ? 10282 : 10281);
+    Set_fld_enter(sections ? SCR_01_0282 : SCR_01_0281);
     return;
   }
   if (sections) {
     d[DK_CA] = 1;
     row0.section = 1;
   }
-  Set_fld_enter(Generic_slot(sg, ct, d[DK_CA], &node) ? 11078 : 0);
+  Set_fld_enter(Generic_slot(sg, ct, d[DK_CA], &node) ? SCR_01_1078 : 0);
 }

@@ -67,7 +67,7 @@ void Clear_service_messages(int) {
 
 void Change_communications_screen(int) {
   if (this_QX_addr != 0 && edit_state.global_v_fld)
-    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(80201));
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(SCR_08_0201));
 }
 
 void Clear_comm_logs(int) {
