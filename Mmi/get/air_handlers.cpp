@@ -126,7 +126,7 @@ void Get_cool_target(int) {
   }
   // The settings page shows the stored target: an edit there stores the
   // target itself, not the target of the moment.
-  if (Screen_number(edit_state.current_screen) == 20102) return;
+  if (Screen_number(edit_state.current_screen) == SCR_02_0102) return;
   if (Setback_applies(hvcl_nsetbk_enable, hvcl_nsetbk_active))
     Set_value(Value() + Diff(hvcl_nsetbk_offset));
   if (old && Ah(rtc_adjust_on_humidity) != 0)
@@ -135,7 +135,7 @@ void Get_cool_target(int) {
 
 void Get_cool_stage_label(int) {
   const int32_t o = O();
-  const bool settings = Screen_number(edit_state.current_screen) == 20102;
+  const bool settings = Screen_number(edit_state.current_screen) == SCR_02_0102;
   if (const int32_t k = Precond_coil(o)) {
     if (Ah(hvcl_num_precond_coils) == 1) Set_fld_text(settings ? " OA" : "OA");
     else Fld_printf(settings ? " OA  %d" : "OA%d", k);

@@ -32,11 +32,15 @@ namespace {
 constexpr int COMPONENTS = 21;
 
 // Screens whose rows are not paged: the configuration row is the field's o.
-constexpr std::initializer_list<int> D1 = {11050, 11052, 41114, 11086, 11096, 41116, 41115};
-constexpr std::initializer_list<int> D2 = {11050, 11052, 41114, 11096, 41116, 11086};
-constexpr std::initializer_list<int> D3 = {11050, 11052, 41116, 41114};
-constexpr std::initializer_list<int> D_TYPE = {11050, 11052, 41114, 41116, 41115, 11059};
-constexpr std::initializer_list<int> D_BP = {11050, 11052, 41114, 11086, 11096};
+constexpr std::initializer_list<int> D1 = {SCR_01_1050, SCR_01_1052, SCR_04_1114, SCR_01_1086,
+                                           SCR_01_1096, SCR_04_1116, SCR_04_1115};
+constexpr std::initializer_list<int> D2 = {SCR_01_1050, SCR_01_1052, SCR_04_1114,
+                                           SCR_01_1096, SCR_04_1116, SCR_01_1086};
+constexpr std::initializer_list<int> D3 = {SCR_01_1050, SCR_01_1052, SCR_04_1116, SCR_04_1114};
+constexpr std::initializer_list<int> D_TYPE = {SCR_01_1050, SCR_01_1052, SCR_04_1114,
+                                               SCR_04_1116, SCR_04_1115, SCR_01_1059};
+constexpr std::initializer_list<int> D_BP = {SCR_01_1050, SCR_01_1052, SCR_04_1114, SCR_01_1086,
+                                             SCR_01_1096};
 
 bool On(std::initializer_list<int> screens) {
   const int s = Shown_screen_number();
@@ -75,7 +79,7 @@ const char* Temp_symbol() { return Get_list_phrase(LIS_UNITS, Units_selected(VK_
 // On 01-1050 a circuit without case controllers of the first model has no
 // alarms to configure: level and action show 0.
 bool No_mirexa() {
-  return Shown_screen_number() == 11050 &&
+  return Shown_screen_number() == SCR_01_1050 &&
          Db_getval(rfzmx_num_of_mirexas_in_circ, Ctx(DK_SG), Ctx(DK_CT)) == 0;
 }
 
@@ -442,7 +446,7 @@ void Get_alrm_act_SWC_setup(int id) {
 // The field's parameter at list row n, without conversion of units.
 void Get_list_fld(int) {
   const int32_t p = Field_pnum();
-  const int32_t n = Shown_screen_number() == 41116 ? Fld_o() : Fld_row();
+  const int32_t n = Shown_screen_number() == SCR_04_1116 ? Fld_o() : Fld_row();
   if (n < 1 || n > Db_getval(list_count)) return Empty_by_type(p);
   const int dtype = Db_parm_info(7, p);
   if (dtype == DT_TENTHS) {
@@ -459,7 +463,7 @@ void Get_list_fld(int) {
 // The field's parameter at the row's board point (index code 0xFFFC).
 void Get_list_bp_fld(int) {
   const int32_t p = Field_pnum();
-  const int32_t k = Shown_screen_number() == 41116 ? Fld_o() - 1 : Fld_row() - 1;
+  const int32_t k = Shown_screen_number() == SCR_04_1116 ? Fld_o() - 1 : Fld_row() - 1;
   if (k < 0 || k >= Db_getval(list_count)) return Empty_by_type(p);
   fld_ix x;
   x.a[x.n++] = db_arg(IDX_BPINDEX);

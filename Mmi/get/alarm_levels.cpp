@@ -46,13 +46,13 @@ bool Comm_ref(comm_ref* r, bool action) {
   const bdpt_row& row = screen_state.lists.bdpt_list[k];
   const int a = row.idx1, b = row.idx2, c = row.idx3, t = row.node_type;
   switch (Shown_screen_number()) {
-    case 40505:
+    case SCR_04_0505:
       *r = {action ? alms_rco_comm_fail_action : alms_rco_comm_error, a, b, 2};
       return true;
-    case 40506:
+    case SCR_04_0506:
       *r = {action ? alms_cal_comm_fail_action : alms_cal_comm_error, c, 0, 1};
       return true;
-    case 40509: {
+    case SCR_04_0509: {
       bp_addr bp{};
       if (!Db_bp_from_parts(&bp, Pt_of_row(t), a, b, c) || bp.bpidx == 0) return false;
       const int klass = Db_pt_class(Pt_of_row(t));
@@ -144,9 +144,9 @@ void Get_comm_alarm_time(int) {
   alm_type type = alm_type::IO_COMM_ERROR;
   int32_t i2 = r.i2;
   switch (Shown_screen_number()) {
-    case 40505: type = alm_type::RCO_COMM_ERROR; break;
-    case 40506: type = alm_type::CAL_COMM_ERROR, i2 = 1; break;
-    case 40509: type = alm_type::RCV_COMM_ERROR; break;
+    case SCR_04_0505: type = alm_type::RCO_COMM_ERROR; break;
+    case SCR_04_0506: type = alm_type::CAL_COMM_ERROR, i2 = 1; break;
+    case SCR_04_0509: type = alm_type::RCV_COMM_ERROR; break;
     default: break;
   }
   const int count = Db_getval(alog_count);

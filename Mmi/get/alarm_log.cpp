@@ -92,15 +92,15 @@ void Get_alarm_log_str(int) {
   const int filter = Db_getval(list_dim1);
   int pos = row, log_row = -1;
   switch (Shown_screen_number()) {
-    case 41001:
-    case 41007: pos = -row; break;
-    case 41004:
-    case 41005:
+    case SCR_04_1001:
+    case SCR_04_1007: pos = -row; break;
+    case SCR_04_1004:
+    case SCR_04_1005:
       pos = 0;
       log_row = Db_getval(alog_alarm_detail);
       break;
-    case 41003:
-    case 41009: log_row = row >= 1 ? Db_getval(list_pnum, row) : DIM_ALRMS; break;
+    case SCR_04_1003:
+    case SCR_04_1009: log_row = row >= 1 ? Db_getval(list_pnum, row) : DIM_ALRMS; break;
     default: break;
   }
   // A log position outside the ring is no row.

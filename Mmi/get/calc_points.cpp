@@ -281,12 +281,12 @@ void Get_view_string(int) {
   const bool view_only = edit_state.edit_denied_phrase == VIEW_ONLY;
   const int32_t screen = Screen_number(edit_state.current_screen);
   const int32_t o = O();
-  if (screen == 110501) {
+  if (screen == SCR_11_0501) {
     if (view_only)
       Set_fld_text(o == 1 ? Phrase(FPH_Calculations) : o == 2 ? Phrase(FPH_Status) : "");
     else if (o == 1) Fld_printf("%s %s", Phrase(FPH_Configure), Phrase(FPH_Calculations));
     else Set_fld_text("");
-  } else if (screen == 110502) {
+  } else if (screen == SCR_11_0502) {
     char desc[CAL_DESC_SIZE * 2] = "";
     if (Valid(Ctx_point())) Point_desc(desc, sizeof desc, Ctx_point());
     // The word is cut or padded to nine columns so the name starts in the

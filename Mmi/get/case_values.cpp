@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int LEAK_STATUS_SCREEN = 60807;
-
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 
 // A pin read as 0 shows as 6 minus the controller's pin code.
@@ -69,7 +67,7 @@ void Get_fixture_name_curCT(int) {
 
 // Tenths of ppm rounded half away from zero.
 void Get_leakage(int) {
-  const bool list = Screen_number(edit_state.current_screen) == LEAK_STATUS_SCREEN;
+  const bool list = Screen_number(edit_state.current_screen) == SCR_06_0807;
   const float x =
       list ? Db_getfval(anlg_current_value, glob_leak_detect, Fld_o())
            : Db_getfval(anlg_current_value, glob_leak_detect, IDX_CTX, edit_state.cur_dim);

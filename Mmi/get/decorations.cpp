@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int PATTERN_SCREEN = 11025, SERVICE_PATTERN_SCREEN = 40005, COLS = 40, ROWS = 24;
+constexpr int COLS = 40, ROWS = 24;
 
 v_fld* Fld() { return edit_state.global_v_fld; }
 int32_t Screen() { return Screen_number(edit_state.current_screen); }
@@ -78,9 +78,9 @@ void Unloader_icon(int a, bool next_pattern) {
     if (next_pattern) {
       s[i] =
           Bit(Pattern(refr_rack_pattern1, Neighbour_pattern(f->row == 17 || f->row == 18)), p + u);
-    } else if (Screen() == PATTERN_SCREEN) {
+    } else if (Screen() == SCR_01_1025) {
       s[i] = Bit(Pattern(Pattern_screen_word(), Pattern_screen_number(f->bnum + 1)), p + u);
-    } else if (Screen() == SERVICE_PATTERN_SCREEN) {
+    } else if (Screen() == SCR_04_0005) {
       s[i] = Bit(Pattern(refr_rack_pattern1, f->bnum + screen_state.page_num * 4 - 11), p + u);
     } else {
       s[i] = Db_getval(digi_current_value, rfcp_unld, Sg(), c, u) != 0;
@@ -160,10 +160,10 @@ void Animate_icon_if_on(int id) {
   v_fld* f = Fld();
   if (!f) return;
   const int p = Pattern_bit(Sg(), f->o);
-  if (Screen() == PATTERN_SCREEN) {
+  if (Screen() == SCR_01_1025) {
     edit_state.fld_val_buf.value =
         Bit(Pattern(Pattern_screen_word(), Pattern_screen_number((f->row + 1) / 2 - 2)), p);
-  } else if (Screen() == SERVICE_PATTERN_SCREEN) {
+  } else if (Screen() == SCR_04_0005) {
     edit_state.fld_val_buf.value = Bit(
         Pattern(refr_rack_pattern1, ((f->row + 1) / 3 - 3) + screen_state.page_num * 4 - 11), p);
   } else {

@@ -48,7 +48,7 @@ int32_t O() {
   const v_fld* f = edit_state.global_v_fld;
   return f ? f->o : 0;
 }
-bool Pack_screen() { return Screen() == 10285 || Screen() == 11202; }
+bool Pack_screen() { return Screen() == SCR_01_0285 || Screen() == SCR_01_1202; }
 bool Temp_c() { return Db_getval(syst_mmiunits_temp) == UNIT_DEGC; }
 int32_t Now() { return Db_getval(syst_current_tot_sec); }
 bool Stale(int node, int p, int32_t age) { return Gn_timestamp(node, p) + age < Now(); }
@@ -234,7 +234,7 @@ char* Format_gn_evap_value(char* text, size_t size, int node, int kind, int inde
 
 int Current_gn_file_index() {
   const int32_t n = Screen();
-  const bool pack = n == 10285 || n == 11202;
+  const bool pack = n == SCR_01_0285 || n == SCR_01_1202;
   return Gn_slot_of_node(Gn_node_ctx(pack ? rfgn_pack : rfgn_addr));
 }
 
@@ -274,7 +274,7 @@ void Request_stale_gn_values(int32_t map) {
 
 void Request_stale_detail_values(int32_t map) {
   const int32_t screen = Screen();
-  if (screen == 11202 || screen == 11203) return;
+  if (screen == SCR_01_1202 || screen == SCR_01_1203) return;
   grid_rec* g = Get_grid_current();
   if (!g || !Due(&detail_counter)) return;
   const int node = Gn_node_ctx(map), s = Gn_slot_of_node(node);
@@ -604,9 +604,9 @@ void Get_grid_value(int) {
 }
 
 void Get_evap(int) {
-  const int node = Screen() == 10285 ? Db_checkbp(rfgn_pack, edit_state.cur_dim[DK_SG])
-                                     : Db_checkbp(rfgn_addr, edit_state.cur_dim[DK_SG],
-                                                  edit_state.cur_dim[DK_CT], 1);
+  const int node = Screen() == SCR_01_0285 ? Db_checkbp(rfgn_pack, edit_state.cur_dim[DK_SG])
+                                           : Db_checkbp(rfgn_addr, edit_state.cur_dim[DK_SG],
+                                                        edit_state.cur_dim[DK_CT], 1);
   const int s = Gn_slot_of_node(node);
   if (s < 0) {
     Set_fld_text(Get_phrase(FPH_Not_configured));
@@ -632,7 +632,7 @@ void Get_multi_evap_info(int) {
     Set_fld_text(Get_phrase(FPH_Error));
     return;
   }
-  const int e = Screen() == 10281 ? static_cast<int>(edit_state.cur_dim[DK_SECT]) : O();
+  const int e = Screen() == SCR_01_0281 ? static_cast<int>(edit_state.cur_dim[DK_SECT]) : O();
   char name[24];
   Node_text(name, sizeof name, octl_description, node, e);
   char mark = ' ';
@@ -690,7 +690,7 @@ void Get_rivo_device_name(int) {
   char t[TEXT] = "";
   const int sg = static_cast<int>(edit_state.cur_dim[DK_SG]);
   const int32_t screen = Screen();
-  if (screen == 11201) {
+  if (screen == SCR_01_1201) {
     const int r = (Get_page_index() & 0xFF) * screen_state.flds_per_page + O();
     if (Db_getval(rfct_type, sg, r) == 0) {
       First_point_name(t, sizeof t, Read_circuit(sg, r, 1));
@@ -702,11 +702,12 @@ void Get_rivo_device_name(int) {
     Set_fld_text(t);
     return;
   }
-  if (Is_screen_on_stack(Screen_moi(21061)) || Is_screen_on_stack(Screen_moi(21070))) {
+  if (Is_screen_on_stack(Screen_moi(SCR_02_1061)) || Is_screen_on_stack(Screen_moi(SCR_02_1070))) {
     Db_bp_device_name(t, sizeof t, GN_PTYPE, Gn_node_ctx(hvgn_addr));
-  } else if (Is_screen_on_stack(Screen_moi(120502))) {
+  } else if (Is_screen_on_stack(Screen_moi(SCR_12_0502))) {
     Db_bp_device_name(t, sizeof t, GN_PTYPE, Gn_node_ctx(emgn_addr));
-  } else if (Is_screen_on_stack(Screen_moi(10284)) || Is_screen_on_stack(Screen_moi(11202))) {
+  } else if (Is_screen_on_stack(Screen_moi(SCR_01_0284)) ||
+             Is_screen_on_stack(Screen_moi(SCR_01_1202))) {
     Node_text(t, sizeof t, octl_description, Gn_node_ctx(rfgn_pack), 1);
   } else {
     const int node = Gn_node_ctx(rfgn_addr);

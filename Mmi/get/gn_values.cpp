@@ -126,7 +126,7 @@ void Get_generic_value(int) {
   }
   const int n = Shown_device_node();
   Format_generic_param_cell(n, Dfile_slot(), p - 1, nullptr);
-  if (Screen_in({11071, 21062, 120509})) return;
+  if (Screen_in({SCR_01_1071, SCR_02_1062, SCR_12_0509})) return;
   Strip_and_mark(Gn_stale(n, p, STALE_SECS));
 }
 
@@ -206,7 +206,9 @@ void Get_generic_lvalue(int) {
   Buf().kind = KIND_INT;
   const char* t = i == GN_LIST_ABSENT ? nullptr : Gn_list_text(s, f, i);
   Set_fld_text(t ? t : "erx");
-  if (Screen_in({11071, 21062, 21071, 21080, 21087, 21088, 21089, 120503})) return;
+  if (Screen_in({SCR_01_1071, SCR_02_1062, SCR_02_1071, SCR_02_1080, SCR_02_1087, SCR_02_1088,
+                 SCR_02_1089, SCR_12_0503}))
+    return;
   const char a = Gn_access_letter(s, p - 1);
   if (a == 'L' || a == 'V') return;
   if (Gn_stale(n, p, STALE_SECS)) Strip_and_mark(true);
@@ -230,10 +232,10 @@ void Get_generic_id(int) { Get_generic_version(0); }
 void Get_generic_device(int) {
   int kind = 0;
   switch (Screen()) {
-    case 21060: kind = 1; break;
-    case 11200: kind = 2; break;
-    case 11201: kind = 3; break;
-    case 120502: kind = 4; break;
+    case SCR_02_1060: kind = 1; break;
+    case SCR_01_1200: kind = 2; break;
+    case SCR_01_1201: kind = 3; break;
+    case SCR_12_0502: kind = 4; break;
     default: break;
   }
   char t[sizeof Buf().text];
@@ -285,17 +287,17 @@ void Get_generic_bdpt(int) {
   const v_fld* f = edit_state.global_v_fld;
   int32_t v = 0;
   switch (screen) {
-    case 11207: {
+    case SCR_01_1207: {
       const int k = Call_vis_func(VIF_Is_multi_evap_controller) ? O() - 1 : 0;
       v = k >= 0 && k < 4 ? Db_getval(octl_status_overview_val, n, k + 1) : 0;
       break;
     }
-    case 11208: v = Db_getval(octl_status_overview_val, n, 1); break;
-    case 110802:
-    case 110803:
+    case SCR_01_1208: v = Db_getval(octl_status_overview_val, n, 1); break;
+    case SCR_11_0802:
+    case SCR_11_0803:
       if (r < 1 || r > 16) return;
-      v = Db_getval(screen == 110802 ? octl_generic_si_bdpt_alloc : octl_generic_oi_bdpt_alloc, n,
-                    r);
+      v = Db_getval(screen == SCR_11_0802 ? octl_generic_si_bdpt_alloc : octl_generic_oi_bdpt_alloc,
+                    n, r);
       break;
     default: return;
   }
@@ -316,10 +318,10 @@ void Get_generic_bdpt(int) {
 void Get_gn_bp_fld(int) {
   const int32_t screen = Screen(), o = O();
   const int n = Octl();
-  if (screen == 110802)
+  if (screen == SCR_11_0802)
     Buf().value =
         Db_getval(dbsy_anlg_si_bdpt_num, IDX_BPINDEX, Db_checkbp(octl_generic_si_bdpt, n, o));
-  else if (screen == 110803)
+  else if (screen == SCR_11_0803)
     Buf().value =
         Db_getval(dbsy_digi_oi_bdpt_num, IDX_BPINDEX, Db_checkbp(octl_generic_oi_bdpt, n, o));
   else return;
@@ -329,7 +331,7 @@ void Get_gn_bp_fld(int) {
 void Get_gn_bp_type(int) {
   const int32_t screen = Screen(), r = Fld_row();
   const int n = Octl();
-  if (screen == 110802) {
+  if (screen == SCR_11_0802) {
     const int b = Db_getval(octl_generic_si_bdpt, n, r);
     switch (b ? Db_getval(anlg_value_type, IDX_BPINDEX, b) : 0) {
       case 1: Buf().value = 1; break;
@@ -338,7 +340,7 @@ void Get_gn_bp_type(int) {
       case 29: Buf().value = 4; break;
       default: Buf().value = 0; break;
     }
-  } else if (screen == 110803) {
+  } else if (screen == SCR_11_0803) {
     const int b = Db_getval(octl_generic_oi_bdpt, n, r);
     Buf().value = b ? Db_getval(digi_value_type, IDX_BPINDEX, b) : 0;
   } else {

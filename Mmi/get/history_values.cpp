@@ -165,9 +165,9 @@ void Get_hist_datapoint_name(int) {
   const int32_t r = Fld_row();
   if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return Set_fld_text("");
   const int screen = Shown_screen_number();
-  const int type = screen == 90470                      ? Db_getval(list_lkup, r)
-                   : screen >= 90900 && screen <= 90903 ? Db_getval(list_nodetype, r)
-                                                        : Db_getval(list_nodetype, 1);
+  const int type = screen == SCR_09_0470                            ? Db_getval(list_lkup, r)
+                   : screen >= SCR_09_0900 && screen <= SCR_09_0903 ? Db_getval(list_nodetype, r)
+                                                                    : Db_getval(list_nodetype, 1);
   const uint8_t ix[3] = {static_cast<uint8_t>(Db_getval(list_arg1, r)),
                          static_cast<uint8_t>(Db_getval(list_arg2, r)),
                          static_cast<uint8_t>(Db_getval(list_arg3, r))};
@@ -201,7 +201,7 @@ void Get_hist_display_sample_time(int) {
   if (t < 0 || t > 0xFFFFFFFFll) return Set_fld_text("");
   date_time dt{};
   Date_of_secs(&dt, static_cast<uint32_t>(t));
-  const int style = step < 60 ? 10 : step >= 10800 ? 210 : 8;
+  const int style = step < 60 ? 10 : step >= 3 * 3600 ? 210 : 8;
   char text[DATE_TEXT_SIZE];
   Format_date_time(text, &dt, style, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
   Set_fld_text(text);

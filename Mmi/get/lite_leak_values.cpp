@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t HIST_PANEL_SCREEN = 90431;
-constexpr int32_t PANEL_SCREEN_A = 30205, PANEL_SCREEN_B = 30313;
 constexpr int T_PANEL = 7;
 constexpr int32_t STATUS_TIMED_ON = 9, STATUS_COUNT_1 = 4, STATUS_COUNT_2 = 14;
 
@@ -65,9 +63,9 @@ void Get_light_panel_name(int) {
   edit_state.fld_val_buf.kind = KIND_TEXT;
   const int32_t screen = Screen_number(edit_state.current_screen);
   char t[48] = "";
-  if (screen == HIST_PANEL_SCREEN || screen == PANEL_SCREEN_A || screen == PANEL_SCREEN_B) {
+  if (screen == SCR_09_0431 || screen == SCR_03_0205 || screen == SCR_03_0313) {
     const int32_t kind =
-        screen == HIST_PANEL_SCREEN ? List_elem(list_nodetype, 0) : List_elem(list_arg2, 0);
+        screen == SCR_09_0431 ? List_elem(list_nodetype, 0) : List_elem(list_arg2, 0);
     Db_gets(t, octl_name, kind == T_PANEL ? lite_panel_addr : lite_ch_addr, IDX_CTX,
             edit_state.cur_dim);
   } else {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t COMM_STATUS_SCREEN = 80250;
-constexpr int32_t LIGHT_PANELS_SCREEN = 80225;
 constexpr int DUP_ROWS_PER_PAGE = 12;
 
 // Element e of a list parameter (element 0 holds the count).
@@ -42,8 +40,8 @@ void Get_node_comm_status(int) {
   const int r = f->o + Get_page_index() * screen_state.flds_per_page - 1;
   char t[64];
   Format_node_comm_status(t, sizeof t, screen_state.lists.bdpt_list,
-                          screen_state.lists.bdpt_list_len, On_screen(COMM_STATUS_SCREEN), f->width,
-                          f->o, r);
+                          screen_state.lists.bdpt_list_len, On_screen(SCR_08_0250), f->width, f->o,
+                          r);
   Set_fld_text(t);
 }
 
@@ -52,7 +50,7 @@ void Get_online_status(int) {
   const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int32_t row = Fld_row();
-  const int t = On_screen(LIGHT_PANELS_SCREEN) ? List_elem(list_nodetype, row) : f->bnum;
+  const int t = On_screen(SCR_08_0225) ? List_elem(list_nodetype, row) : f->bnum;
   if (t < 0 || t > 16) {
     Set_fld_text(Get_phrase(FPH_Error_1210));
     return;

@@ -7,12 +7,12 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
 enum : int32_t { ST_LOCKED = 1, ST_MANUAL = 2, ST_SHUTDOWN = 3 };
 enum : int32_t { SW_REMOTE = 5, SW_REMOTE_ON = 6, SW_REMOTE_OFF = 7 };
-constexpr int32_t GAS_VALVE_SCREEN = 20107;
 
 // Where the line's point is: a board-point index, a list row, or a map
 // parameter without indices.
@@ -118,8 +118,7 @@ void Get_digital_auto_man(int) {
   }
   // The gas valve of an auxiliary heater of type 2 or 3 is not set here.
   const v_fld* f = edit_state.global_v_fld;
-  if (f && p.how == point_ref::ROW &&
-      Screen_number(edit_state.current_screen) == GAS_VALVE_SCREEN &&
+  if (f && p.how == point_ref::ROW && Screen_number(edit_state.current_screen) == SCR_02_0107 &&
       p.row->pnum == static_cast<uint32_t>(hvht_gas_valve) && p.row->idx2 == 0) {
     const int32_t aux = Db_getval(hvht_aux_type, p.row->idx1);
     if (aux == 2 || aux == 3) No_stop();

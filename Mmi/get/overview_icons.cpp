@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int WCC_OVERVIEW = 10804;
-
 v_fld* Fld() { return edit_state.global_v_fld; }
 int32_t Screen() { return Screen_number(edit_state.current_screen); }
 int32_t Rk() { return edit_state.cur_dim[DK_RK]; }
@@ -221,7 +219,7 @@ void Set_condenser(int id) {
   v_fld* f = Fld();
   if (!f) return;
   edit_state.fld_val_buf.value = 0;
-  if (Screen() == 20703 || Screen() == 20704) {
+  if (Screen() == SCR_02_0703 || Screen() == SCR_02_0704) {
     f->bnum = hvac_cond_out;
     Call_get_func(GEF_Animate_icon_if_on);
     return;
@@ -291,13 +289,13 @@ void Get_device_name(int id) {
   }
   int32_t p = digi_name, b = rfcp_outp;
   if (icon == ICO_PUMP) {
-    if (Screen() == WCC_OVERVIEW)
+    if (Screen() == SCR_01_0804)
       b = edit_state.cur_dim[DK_PP] ? rfcd_wcc_pump_ctrl : rfcd_wcc_tower_spray;
     else b = rfcd_evap_pump_outp;
   } else if (icon == ICO_LOUVERS) {
     b = rfcd_evap_louver;
   } else if (Is_fan_icon(icon)) {
-    if (Screen() == WCC_OVERVIEW) {
+    if (Screen() == SCR_01_0804) {
       switch (Db_getval(rfcd_wcc_tower_fan_control, Rk())) {
         case 0: b = rfcd_wcc_tower_fan; break;
         case 1: p = anlg_name, b = rfcd_inv; break;
@@ -341,7 +339,7 @@ void Get_device_status(int id) {
     return;
   }
   if (icon == ICO_PUMP) {
-    if (Screen() == WCC_OVERVIEW)
+    if (Screen() == SCR_01_0804)
       return Read_through(f, digi_current_value,
                           edit_state.cur_dim[DK_PP] ? rfcd_wcc_pump_ctrl : rfcd_wcc_tower_spray,
                           LIS_OFF_ON, id);
@@ -359,7 +357,7 @@ void Get_device_status(int id) {
   }
   if (icon == ICO_DEHUM)
     return Read_through(f, digi_current_value, rfcd_wcc_water_flow, LIS_OFF_ON, id);
-  if (Is_fan_icon(icon) && Screen() == WCC_OVERVIEW) {
+  if (Is_fan_icon(icon) && Screen() == SCR_01_0804) {
     const int32_t m = Db_getval(rfcd_wcc_tower_fan_control, Rk());
     if (m == 0) return Read_through(f, digi_current_value, rfcd_wcc_tower_fan, LIS_OFF_ON, id);
     f->phrase = 0;

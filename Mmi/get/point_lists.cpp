@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t BP_FREE_CODE = 65500;
-constexpr int32_t VO_LIST_SCREEN = 80210;
 constexpr int KIND_TEMP = 18;
 constexpr int T_CASE = 4, T_RTC = 5, T_METER = 6, T_PANEL = 7, T_DRIVE = 8, T_COMP = 9, T_DEGM = 11,
               T_DCU = 13;
@@ -159,7 +158,7 @@ void Get_M_analog_value(int) {
   const char* light = Light_unit(Bp_val(anlg_value_type, k));
   const char* unit = light ? light : Units_text(u);
   char t[40];
-  if (Screen_number(edit_state.current_screen) == VO_LIST_SCREEN)
+  if (Screen_number(edit_state.current_screen) == SCR_08_0210)
     snprintf(t, sizeof t, "%s%s", num, unit);
   else snprintf(t, sizeof t, "%s%-3.3s", num, unit);
   const size_t n = strlen(t);

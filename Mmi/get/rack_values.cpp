@@ -24,14 +24,13 @@
 
 namespace {
 
-constexpr int PATTERN_SCREEN = 11025;
 constexpr int REDRAW = 5;
 
 v_fld* Fld() { return edit_state.global_v_fld; }
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 float Ctx_f(int32_t p) { return Db_getfval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Sg() { return edit_state.cur_dim[DK_SG]; }
-bool On_pattern_screen() { return Screen_number(edit_state.current_screen) == PATTERN_SCREEN; }
+bool On_pattern_screen() { return Screen_number(edit_state.current_screen) == SCR_01_1025; }
 
 // The status of an inverter: OK shows the speed in percent and RPM; a fall
 // from OK into a bypass redraws the screen once.

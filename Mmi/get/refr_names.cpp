@@ -244,7 +244,7 @@ void Format_float_share(char* out, size_t n, int g, int row) {
 void Circuit_display_name(char* out, size_t n, int g, int c) {
   if (n) out[0] = 0;
   const int32_t screen = Screen_number(edit_state.current_screen);
-  if (screen == 11060) {
+  if (screen == SCR_01_1060) {
     const int32_t* d = edit_state.cur_dim;
     char t[24] = "";
     if (Db_checkbp(rfct_case_temp, IDX_CTX, d)) Db_gets(t, anlg_name, rfct_case_temp, IDX_CTX, d);
@@ -257,7 +257,7 @@ void Circuit_display_name(char* out, size_t n, int g, int c) {
     snprintf(out, n, "%s", t);
     return;
   }
-  if (screen == 10280) {
+  if (screen == SCR_01_0280) {
     char t[24] = "";
     if (const int bp = Node_bp_of(rfgn_addr, g, c, 1)) Db_gets(t, octl_name, IDX_BPINDEX, bp);
     if (t[0]) snprintf(out, n, "%s", t);

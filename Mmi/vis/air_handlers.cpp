@@ -39,7 +39,7 @@ uint8_t Chain_to(int32_t number) {
   return 1;
 }
 // The dehumidify status page of an air handler or rooftop unit.
-int32_t Dehum_status_page() { return Is(VIF_Use_desiccant_wheel) ? 20311 : 20301; }
+int32_t Dehum_status_page() { return Is(VIF_Use_desiccant_wheel) ? SCR_02_0311 : SCR_02_0301; }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ uint8_t Number_of_cool_stages_less_OA(int) {
 }
 // The SC4's stages on its cooling status page need its coil sensor.
 uint8_t Number_of_cooling_stages_not_zero(int) {
-  if (Screen() == 20101 && Ctx(hvac_cntl_mthd) == SC4 &&
+  if (Screen() == SCR_02_0101 && Ctx(hvac_cntl_mthd) == SC4 &&
       Db_checkbp(hvcl_coil_temp, IDX_CTX, edit_state.cur_dim) == 0)
     return 0;
   return Ctx(hvcl_num_of_cool_stages) != 0;
@@ -204,7 +204,7 @@ uint8_t Rtc_damper_co2_temp_lockout_enab(int) {
 }
 uint8_t Number_of_damper_schedules(int) {
   const int32_t n = Ctx(hvdm_num_of_scheds);
-  if (Screen() == 21008 && n < 1) Clear_next_page();
+  if (Screen() == SCR_02_1008 && n < 1) Clear_next_page();
   return Row_within(n);
 }
 uint8_t Anymore_damper_scheds(int) {
@@ -445,18 +445,18 @@ uint8_t Page_down_cooling(int) {
   switch (Method()) {
     case AHU:
     case RTU:
-      if (Is(VIF_Have_aux_heating)) return Chain_to(20201);
-      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(20204);
+      if (Is(VIF_Have_aux_heating)) return Chain_to(SCR_02_0201);
+      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(SCR_02_0204);
       if (Is(VIF_Use_dehumidification)) return Chain_to(Dehum_status_page());
-      return Chain_to(20401);
+      return Chain_to(SCR_02_0401);
     case RTC:
-      if (Is(VIF_Have_any_heating) || Is(VIF_RTC_uses_anlg_temp_cntl)) return Chain_to(20231);
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20331);
-      return Chain_to(Is(VIF_Use_damper) ? 20304 : 20303);
+      if (Is(VIF_Have_any_heating) || Is(VIF_RTC_uses_anlg_temp_cntl)) return Chain_to(SCR_02_0231);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0331);
+      return Chain_to(Is(VIF_Use_damper) ? SCR_02_0304 : SCR_02_0303);
     case SC4:
-      if (Is(VIF_Have_any_heating)) return Chain_to(20706);
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20707);
-      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? 20703 : 20401);
+      if (Is(VIF_Have_any_heating)) return Chain_to(SCR_02_0706);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0707);
+      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0703 : SCR_02_0401);
     default: return Chain_to(0);
   }
 }
@@ -464,15 +464,15 @@ uint8_t Page_down_heating(int) {
   switch (Method()) {
     case AHU:
     case RTU:
-      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(20204);
+      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(SCR_02_0204);
       if (Is(VIF_Use_dehumidification)) return Chain_to(Dehum_status_page());
-      return Chain_to(20401);
+      return Chain_to(SCR_02_0401);
     case RTC:
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20331);
-      return Chain_to(Is(VIF_Use_damper) ? 20304 : 20303);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0331);
+      return Chain_to(Is(VIF_Use_damper) ? SCR_02_0304 : SCR_02_0303);
     case SC4:
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20707);
-      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? 20703 : 20401);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0707);
+      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0703 : SCR_02_0401);
     default: return Chain_to(0);
   }
 }
@@ -480,14 +480,14 @@ uint8_t Page_down_heatrclm(int) {
   const int32_t m = Method();
   if (m != AHU && m != RTU) return Chain_to(0);
   if (Is(VIF_Use_dehumidification)) return Chain_to(Dehum_status_page());
-  return Chain_to(20401);
+  return Chain_to(SCR_02_0401);
 }
 uint8_t Page_down_dehum(int) {
   switch (Method()) {
     case AHU:
-    case RTU: return Chain_to(20401);
-    case RTC: return Chain_to(Is(VIF_Use_damper) ? 20304 : 20303);
-    case SC4: return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? 20703 : 20401);
+    case RTU: return Chain_to(SCR_02_0401);
+    case RTC: return Chain_to(Is(VIF_Use_damper) ? SCR_02_0304 : SCR_02_0303);
+    case SC4: return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0703 : SCR_02_0401);
     default: return Chain_to(0);
   }
 }
@@ -495,16 +495,16 @@ uint8_t Page_down_cooling_settings(int) {
   switch (Method()) {
     case AHU:
     case RTU:
-      if (Is(VIF_Have_aux_heating)) return Chain_to(20202);
-      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(20205);
-      return Chain_to(Is(VIF_Use_dehumidification) ? 20302 : 0);
+      if (Is(VIF_Have_aux_heating)) return Chain_to(SCR_02_0202);
+      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(SCR_02_0205);
+      return Chain_to(Is(VIF_Use_dehumidification) ? SCR_02_0302 : 0);
     case RTC:
-      if (Is(VIF_Have_any_heating) || Is(VIF_RTC_uses_anlg_temp_cntl)) return Chain_to(20232);
-      return Chain_to(Is(VIF_Use_dehumidification) ? 20332 : 0);
+      if (Is(VIF_Have_any_heating) || Is(VIF_RTC_uses_anlg_temp_cntl)) return Chain_to(SCR_02_0232);
+      return Chain_to(Is(VIF_Use_dehumidification) ? SCR_02_0332 : 0);
     case SC4:
-      if (Is(VIF_Have_any_heating)) return Chain_to(20709);
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20702);
-      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? 20705 : 0);
+      if (Is(VIF_Have_any_heating)) return Chain_to(SCR_02_0709);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0702);
+      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0705 : 0);
     default: return Chain_to(0);
   }
 }
@@ -512,38 +512,38 @@ uint8_t Page_down_heating_settings(int) {
   switch (Method()) {
     case AHU:
     case RTU:
-      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(20205);
-      return Chain_to(Is(VIF_Use_dehumidification) ? 20302 : 0);
-    case RTC: return Chain_to(Is(VIF_Use_dehumidification) ? 20332 : 0);
+      if (Ctx(hvht_num_of_htrm_stages) != 0) return Chain_to(SCR_02_0205);
+      return Chain_to(Is(VIF_Use_dehumidification) ? SCR_02_0302 : 0);
+    case RTC: return Chain_to(Is(VIF_Use_dehumidification) ? SCR_02_0332 : 0);
     case SC4:
-      if (Is(VIF_Use_dehumidification)) return Chain_to(20702);
-      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? 20705 : 0);
+      if (Is(VIF_Use_dehumidification)) return Chain_to(SCR_02_0702);
+      return Chain_to(Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0705 : 0);
     default: return Chain_to(0);
   }
 }
 uint8_t Page_down_heatrclm_settings(int) {
-  return Chain_to(Method() < RTC && Is(VIF_Use_dehumidification) ? 20302 : 0);
+  return Chain_to(Method() < RTC && Is(VIF_Use_dehumidification) ? SCR_02_0302 : 0);
 }
 uint8_t Page_down_dehum_settings(int) {
-  return Chain_to(Method() == SC4 && Ctx(hvac_num_cond_fans) != 0 ? 20705 : 0);
+  return Chain_to(Method() == SC4 && Ctx(hvac_num_cond_fans) != 0 ? SCR_02_0705 : 0);
 }
 // The night-setback schedule pages: cooling, heating, dehumidification, each
 // skipped while its night setback is off.
 uint8_t Page_down_damper_schedule(int) {
   if (Method() >= RTC) return Chain_to(0);
-  if (Is(VIF_Night_setback_4_Cooling)) return Chain_to(20103);
-  if (Is(VIF_Night_setback_4_Heating)) return Chain_to(20203);
-  return Chain_to(Is(VIF_Night_setback_4_dehum) ? 20708 : 0);
+  if (Is(VIF_Night_setback_4_Cooling)) return Chain_to(SCR_02_0103);
+  if (Is(VIF_Night_setback_4_Heating)) return Chain_to(SCR_02_0203);
+  return Chain_to(Is(VIF_Night_setback_4_dehum) ? SCR_02_0708 : 0);
 }
 uint8_t Page_down_cooling_schedule(int) {
   const int32_t m = Method();
   if (!(m < RTC || m == SC4)) return Chain_to(0);
-  if (Is(VIF_Night_setback_4_Heating)) return Chain_to(20203);
-  return Chain_to(Is(VIF_Night_setback_4_dehum) ? 20708 : 0);
+  if (Is(VIF_Night_setback_4_Heating)) return Chain_to(SCR_02_0203);
+  return Chain_to(Is(VIF_Night_setback_4_dehum) ? SCR_02_0708 : 0);
 }
 uint8_t Page_down_heating_schedule(int) {
   const int32_t m = Method();
-  return Chain_to((m < RTC || m == SC4) && Is(VIF_Night_setback_4_dehum) ? 20708 : 0);
+  return Chain_to((m < RTC || m == SC4) && Is(VIF_Night_setback_4_dehum) ? SCR_02_0708 : 0);
 }
 
 // ---- remote setpoint adjustment and fan lockout of rooftop controllers ----------

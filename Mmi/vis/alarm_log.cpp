@@ -253,7 +253,9 @@ constexpr int NODE_POINT = 4;
 
 // The case-controller screen configures the first node alarm table, every
 // other screen the second.
-bool On_case_controller_screen() { return screen_state.current_screen_moi == Screen_moi(41108); }
+bool On_case_controller_screen() {
+  return screen_state.current_screen_moi == Screen_moi(SCR_04_1108);
+}
 // Alarm kinds of the point or node the screen configures; -1 for a point
 // type beyond the tables.
 int32_t Misc_kinds() {
@@ -376,7 +378,7 @@ uint8_t Alarm_QX_case_enabled_dual_temp(int) {
 // in list_pnum (ring positions, newest first) and names the device in the
 // OCTL entry of the context.
 uint8_t Alarm_count_Rivo(int) {
-  const bool pack = Is_screen_on_stack(Screen_moi(10284));
+  const bool pack = Is_screen_on_stack(Screen_moi(SCR_01_0284));
   bp_addr dev{};
   Db_getbpaddr(&dev, pack ? rfgn_pack : rfgn_addr, IDX_CTX, edit_state.cur_dim);
   const int32_t b = dev.bpidx, node = dev.node;
@@ -430,7 +432,7 @@ uint8_t Mon_high_alrm_ok_to_cancel_inh(int) {
   return inhibit != 0 && inhibit != 4;
 }
 uint8_t Alarm_mirex_case_enabled(int) {
-  if (screen_state.current_screen_moi == Screen_moi(11050) &&
+  if (screen_state.current_screen_moi == Screen_moi(SCR_01_1050) &&
       Ctx(rfzmx_num_of_mirexas_in_circ) == 0)
     return 0;
   const int32_t b = Db_getval(list_bpindex, 1);

@@ -35,9 +35,9 @@ int32_t Bdpt_comm_level() {
   if (k < 0 || k >= screen_state.lists.bdpt_list_len) return 0;
   const bdpt_row& r = screen_state.lists.bdpt_list[k];
   switch (Screen_number(Get_screen_rec(screen_state.current_screen_moi))) {
-    case 40505: return Db_getval(alms_rco_comm_error, r.idx1, r.idx2);
-    case 40506: return Db_getval(alms_cal_comm_error, r.idx3);
-    case 40509: {
+    case SCR_04_0505: return Db_getval(alms_rco_comm_error, r.idx1, r.idx2);
+    case SCR_04_0506: return Db_getval(alms_cal_comm_error, r.idx3);
+    case SCR_04_0509: {
       bp_addr bp{};
       const int klass = Db_pt_class(Pt_of_row(r.node_type));
       if (!Db_bp_from_parts(&bp, Pt_of_row(r.node_type), r.idx1, r.idx2, r.idx3) || bp.bpidx == 0 ||

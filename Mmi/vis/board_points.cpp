@@ -4,19 +4,18 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/mmi_ids.h"
 
 // A row of the board-point row table on this page.
 uint8_t Have_a_bdpt(int) { return Page_row_within(screen_state.lists.bdpt_list_len); }
 
 namespace {
 
-constexpr int32_t MISC_SI_SERVICE_SCREEN = 110313;
-
 // The analog point of the list row is overridden to manual.
 bool Analog_manual() {
   if (!Have_a_bdpt(0)) return false;
   const int32_t item = Fld_item();
-  if (Screen_number(edit_state.current_screen) == MISC_SI_SERVICE_SCREEN)
+  if (Screen_number(edit_state.current_screen) == SCR_11_0313)
     return Db_getval(anlg_override_status, IDX_BPINDEX, Db_getval(list_bpindex, item + 1)) == 2;
   if (item < 1 || item > screen_state.lists.bdpt_list_len) return false;
   const bdpt_row& b = screen_state.lists.bdpt_list[item - 1];

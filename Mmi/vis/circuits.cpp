@@ -147,7 +147,7 @@ uint8_t Circuits_in_suction_group(int) { return Row_within(Ctx(rfct_num_of_circu
 // Off 01-1200 the link is cleared once the last circuit is on this page.
 uint8_t Number_of_circuits(int) {
   const int32_t n = Ctx(rfct_num_of_circuits);
-  if (Screen_number(edit_state.current_screen) != 11200 &&
+  if (Screen_number(edit_state.current_screen) != SCR_01_1200 &&
       n - 1 < screen_state.page_num * screen_state.flds_per_page)
     Clear_next_page();
   return Page_row_within(n);
@@ -189,8 +189,8 @@ uint8_t More_ZMX_alarms(int) {
 // ---- alarm suspension: the rack's on its pages, else the circuit's ---------------
 uint8_t Have_alarm_suspension(int) {
   const int32_t s = Screen_number(edit_state.current_screen);
-  const bool rack_page = Dialog_number() == 990101 || s == 10102 || s == 10801 || s == 10802 ||
-                         s == 10803 || s == 10901;
+  const bool rack_page = Dialog_number() == SCR_99_0101 || s == SCR_01_0102 || s == SCR_01_0801 ||
+                         s == SCR_01_0802 || s == SCR_01_0803 || s == SCR_01_0901;
   return rack_page ? Ctx(refr_rack_alarm_override) > 0 : Ctx(rfct_soft_alarm_override) > 0;
 }
 uint8_t Have_no_alarm_suspension(int) { return !Is(VIF_Have_alarm_suspension); }

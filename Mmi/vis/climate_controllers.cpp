@@ -18,7 +18,7 @@ bool Is(int id) { return Call_vis_func(id); }
 // A fan row: shown, except on the overview page 02-1220 where the stage
 // needs a relay.
 bool Fan_stage(int32_t stage) {
-  if (Screen_number(edit_state.current_screen) != 21220) return true;
+  if (Screen_number(edit_state.current_screen) != SCR_02_1220) return true;
   return Db_getval(hvac_ct_stage_rly, edit_state.cur_dim[DK_AH], stage) != 0;
 }
 

@@ -72,4 +72,4 @@ uint8_t Have_more_auth_codes(int) {
   Clear_next_page();
   return 0;
 }
-uint8_t Is_not_main_history_nav(int) { return !Is_screen_on_stack(Screen_moi(100001)); }
+uint8_t Is_not_main_history_nav(int) { return !Is_screen_on_stack(Screen_moi(SCR_10_0001)); }

@@ -45,8 +45,8 @@ uint8_t Chain_to(int32_t number) {
 
 // The page after the status or drive page of an evaporative condenser.
 int32_t After_fans() {
-  if (Pumps() != 0) return 10315;
-  if (Has_louvers()) return 10322;
+  if (Pumps() != 0) return SCR_01_0315;
+  if (Has_louvers()) return SCR_01_0322;
   return 0;
 }
 
@@ -92,7 +92,7 @@ uint8_t Air_fan_inverter_ctrl(int) {
 // page chain: the drive page when there is a drive, else no further page.
 uint8_t Halvo_fan_control(int) {
   const bool halvo = Ctx(rfcd_inv_cntl_type) == 2;
-  if (Screen() == 10307 && Is(VIF_Condenser_air_cooled)) Chain_to(halvo ? 10324 : 0);
+  if (Screen() == SCR_01_0307 && Is(VIF_Condenser_air_cooled)) Chain_to(halvo ? SCR_01_0324 : 0);
   return halvo;
 }
 
@@ -218,7 +218,7 @@ uint8_t Air_cool_and_hot_gas(int) {
 uint8_t Number_of_condensers(int) {
   int32_t count;
   const int32_t s = Screen();
-  if (s == 20703 || s == 20704) {
+  if (s == SCR_02_0703 || s == SCR_02_0704) {
     const int32_t size = Ctx(hvac_num_cond_fans);
     count = size == 1 ? 6 : size == 2 ? 8 : 0;
   } else {
@@ -400,19 +400,19 @@ uint8_t Receiver_enabled(int) {
 uint8_t Condenser_by_average(int) {
   if (!Is(VIF_Condenser_but_not_WC)) return 0;
   const bool avg = Sensor() == 3;
-  if (Screen() == 10301) {
+  if (Screen() == SCR_01_0301) {
     int32_t next = 0;
-    if (avg) next = 10307;
-    else if (Is(VIF_Halvo_fan_control)) next = 10324;
+    if (avg) next = SCR_01_0307;
+    else if (Is(VIF_Halvo_fan_control)) next = SCR_01_0324;
     else if (Is(VIF_Condenser_evaporative))
-      next = Is(VIF_Have_water_pumps) ? 10315 : Has_louvers() ? 10322 : 0;
+      next = Is(VIF_Have_water_pumps) ? SCR_01_0315 : Has_louvers() ? SCR_01_0322 : 0;
     Chain_to(next);
   }
   return avg;
 }
 uint8_t Condenser_not_average(int) { return !Is(VIF_Condenser_by_average); }
 uint8_t Condenser_by_average_or_evap_or_Halvo(int) {
-  if (Screen() == 10301 && Is(VIF_Condenser_evaporative) && Pumps() == 0 && !Has_louvers())
+  if (Screen() == SCR_01_0301 && Is(VIF_Condenser_evaporative) && Pumps() == 0 && !Has_louvers())
     return 0;
   return Is(VIF_Condenser_by_average) || Is(VIF_Condenser_evaporative) || Is(VIF_Halvo_fan_control);
 }
@@ -439,23 +439,23 @@ uint8_t Evap_cond_status_page_down(int) {
   const int32_t style = Ctx(rfcd_fan_style);
   const bool halvo = Ctx(rfcd_inv_cntl_type) == 2;
   switch (Screen()) {
-    case 10313:
-      if (Ctx(rfcd_cntl_sensor_type) == 3) return Chain_to(10307);
-      return Chain_to(halvo ? 10324 : 10314);
-    case 10307:
-      if (halvo) return Chain_to(10324);
+    case SCR_01_0313:
+      if (Ctx(rfcd_cntl_sensor_type) == 3) return Chain_to(SCR_01_0307);
+      return Chain_to(halvo ? SCR_01_0324 : SCR_01_0314);
+    case SCR_01_0307:
+      if (halvo) return Chain_to(SCR_01_0324);
       if (Is(VIF_Condenser_air_cooled)) return Chain_to(0);
       if (style == 1 && Is(VIF_Condenser_evaporative)) return Chain_to(After_fans());
-      return Chain_to(10314);
-    case 10324:
-      if (style == 1) return Chain_to(Is(VIF_Condenser_evaporative) ? 10315 : 0);
-      return Chain_to(10314);
-    case 10314:
-      if (edit_state.cur_dim[DK_FN] == 1 && style == 2) return Chain_to(10314);
+      return Chain_to(SCR_01_0314);
+    case SCR_01_0324:
+      if (style == 1) return Chain_to(Is(VIF_Condenser_evaporative) ? SCR_01_0315 : 0);
+      return Chain_to(SCR_01_0314);
+    case SCR_01_0314:
+      if (edit_state.cur_dim[DK_FN] == 1 && style == 2) return Chain_to(SCR_01_0314);
       return Chain_to(After_fans());
-    case 10315:
-      if (Pumps() > 1 && edit_state.cur_dim[DK_PP] < Pumps()) return Chain_to(10315);
-      return Chain_to(Has_louvers() ? 10322 : 0);
+    case SCR_01_0315:
+      if (Pumps() > 1 && edit_state.cur_dim[DK_PP] < Pumps()) return Chain_to(SCR_01_0315);
+      return Chain_to(Has_louvers() ? SCR_01_0322 : 0);
     default: return 1;
   }
 }

@@ -80,7 +80,7 @@ uint8_t This_emon_is_generic(int) { return Kind_is(GENERIC); }
 uint8_t This_emon_is_gn_or_not(int) { return !Kind_is(GENERIC) || Is(VIF_Valid_generic_file); }
 uint8_t This_emon_is_gn_and_cfg(int) {
   return Kind_is(GENERIC) &&
-         (Screen_number(edit_state.current_screen) == 120506 || Is(VIF_Valid_generic_file));
+         (Screen_number(edit_state.current_screen) == SCR_12_0506 || Is(VIF_Valid_generic_file));
 }
 uint8_t This_emon_is_gn_and_Users(int) {
   const int32_t users = Ctx(emon_num_of_users);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int DIR_SCREEN = 90355;
 // The maker's part-number prefix of its own field devices.
 constexpr const char* rivo_device = "Q71R";
 
@@ -126,9 +125,9 @@ uint8_t Number_of_generic_cases(int) { return Ctx(rfgn_num_of_gn_in_circ) >= Fld
 uint8_t Valid_generic_file(int) {
   int32_t map = 0;
   switch (Screen()) {
-    case 11200: map = rfgn_pack; break;
-    case 21060: map = hvgn_addr; break;
-    case 120502: map = emgn_addr; break;
+    case SCR_01_1200: map = rfgn_pack; break;
+    case SCR_02_1060: map = hvgn_addr; break;
+    case SCR_12_0502: map = emgn_addr; break;
     default: break;
   }
   if (map) return Gn_slot_of_node(Gn_node_ctx(map)) >= 0;
@@ -194,7 +193,7 @@ uint8_t Need_sect_name(int) {
 uint8_t Is_rivo_device(int) { return Gn_id_has(Dfile_slot(), rivo_device); }
 uint8_t Number_of_directory_entries(int) {
   int32_t s = 1;
-  if (Screen() != DIR_SCREEN && unit_type == JX && Db_getval(octl_dir_location) == 0)
+  if (Screen() != SCR_09_0355 && unit_type == JX && Db_getval(octl_dir_location) == 0)
     s = This_uconn();
   return Count_or_stop(Fld_item() <= Db_getval(octl_dir_result_num, s));
 }

@@ -376,7 +376,7 @@ uint8_t check_invalid_io_setup(int) {
 }
 uint8_t Lennox_econ_enabled(int) {
   if (Hvac_value(75) != 0) {
-    Set_next_page(Screen_moi(21073));
+    Set_next_page(Screen_moi(SCR_02_1073));
     return 1;
   }
   Clear_next_page();

@@ -8,6 +8,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "slib/router.h"
 
 namespace {
@@ -38,7 +39,7 @@ uint8_t Supervisor_plus(int) {
 }
 uint8_t Have_hist_and_supervisor(int id) { return Have_hist_configured(id) && Supervisor(id); }
 uint8_t Auto_history_display(int) {
-  return Is_screen_on_stack(Screen_moi(100001)) && Db_getval(hist_disp_auto_view) != 0;
+  return Is_screen_on_stack(Screen_moi(SCR_10_0001)) && Db_getval(hist_disp_auto_view) != 0;
 }
 uint8_t Num_hist_display_analog(int) { return Fld_o() <= Display_slots(false); }
 uint8_t Num_hist_display_digital(int) { return Fld_o() <= Display_slots(true); }

@@ -75,9 +75,10 @@ uint8_t Override_switch_set(int) { return Ctx(lite_override_switch_enabl) != 0; 
 uint8_t Burglar_override_set(int) { return Ctx(lite_override_burglar_enabl) != 0; }
 uint8_t Timed_override_or_shutdown(int) {
   switch (Screen()) {
-    case 60503: return Ctx(movr_timed_override_enable) != 0;
-    case 30305:
-    case 30103: return Ctx(lite_shutdown_input_enabl) != 0 && Ctx(lite_timed_shutdown_enable) != 0;
+    case SCR_06_0503: return Ctx(movr_timed_override_enable) != 0;
+    case SCR_03_0305:
+    case SCR_03_0103:
+      return Ctx(lite_shutdown_input_enabl) != 0 && Ctx(lite_timed_shutdown_enable) != 0;
     default: return 0;
   }
 }
@@ -140,8 +141,8 @@ uint8_t Lighting_zones_in_next_page(int) { return Number_of_lighting_zones(0); }
 // says so.
 uint8_t Lite_zone_type(int) {
   if (Panel_zone()) {
-    if (Screen() == 30305) Relabel_fld(PH_NUM_CONTROL_POINTS);
-    else if (Screen() == 30102) Relabel_fld(PH_CONTROL_POINTS);
+    if (Screen() == SCR_03_0305) Relabel_fld(PH_NUM_CONTROL_POINTS);
+    else if (Screen() == SCR_03_0102) Relabel_fld(PH_CONTROL_POINTS);
   }
   return 1;
 }

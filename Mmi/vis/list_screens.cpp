@@ -41,7 +41,7 @@ uint8_t Number_of_misc_conv(int) { return Item_within(Db_getval(mis_conv_count))
 uint8_t Have_an_velkor(int) { return Page_item() <= Db_getval(syst_num_of_velkors); }
 uint8_t Have_more_velkors(int) {
   const bool more = More_pages(Db_getval(syst_num_of_velkors));
-  if (more) Set_next_page(Screen_moi(80101));
+  if (more) Set_next_page(Screen_moi(SCR_08_0101));
   else Clear_next_page();
   return more;
 }
