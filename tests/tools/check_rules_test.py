@@ -67,6 +67,17 @@ DECLS_FAULTS = [
 
 # ---- check-vocabulary ------------------------------------------------------------
 VOCAB_CLEAN = {
+    "layers.txt": LAYERS + "Mmi: slib lo\nwin: Mmi\n",
+    "Mmi/screens/00-0001.scr": "", "Mmi/screens/01-0201.scr": "", "Mmi/screens/04-1115.scr": "",
+    "Mmi/screens/09-0355.scr": "",
+    # Numbers that are screens' but mean something else, or are no screen's,
+    # and a folder below the screens.
+    "Mmi/act/pages.cpp": '#include "Mmi/mmi_ids.h"\n'
+                         "constexpr int CIRCUIT_SP1 = 10201;  // 90355\n"
+                         "constexpr int32_t rate_secs[4] = {3600, 10201, 21600, 86400};\n"
+                         "bool Web(int s) { return Shown() == SCR_09_0355 || Screen_number(s) == 2; }\n"
+                         'const char* T() { return "90355"; }\nint E() { return -10201 + 20355; }\n',
+    "lo/codes.cpp": "bool F(int s) { return s == 90355; }\n",
     "slib/node_msgs.h": "#pragma once\nenum : unsigned short {\n  FC_RT = 254,\n"
                         "  FC_EM = 849,  // meters\n};\n",
     "slib/pc_link_msgs.h": "#pragma once\nenum : unsigned short { GLPUT = 824 };\n",
@@ -203,6 +214,24 @@ VOCAB_FAULTS = [
      {"hi/act/list.cpp": "constexpr int PER_PAGE = 12, MAX_LIST = 600;\n"
                          "int F(int r) { return Db_getval(list_arg1, r); }\n"},
      "hi/act/list.cpp:1: defines MAX_LIST = 600: the rows of CLIST"),
+    ("a screen compared as a number", {"Mmi/act/f.cpp": "bool W() { return Shown() == 90355; }\n"},
+     "Mmi/act/f.cpp:1: writes screen 09-0355 as the number 90355: use SCR_09_0355 from "
+     "Mmi/mmi_ids.h"),
+    ("a switch over screens",
+     {"Mmi/core/k.cpp": "int K(int s) {\n  switch (s) {\n    case 10201: return 1;\n  }\n"
+                        "  return 0;\n}\n"},
+     "Mmi/core/k.cpp:3: writes screen 01-0201 as the number 10201: use SCR_01_0201"),
+    ("a screen passed as a number above the screens' folder",
+     {"win/w.cpp": "void G(bool b) { Set_fld_enter(b ? 41115 : 0); }\n"},
+     "win/w.cpp:1: writes screen 04-1115 as the number 41115"),
+    ("a screen under a name of its own",
+     {"Mmi/act/f.cpp": "namespace {\nconstexpr int32_t WEB_LISTING = 90355;\n}\n"},
+     "Mmi/act/f.cpp:2: writes screen 09-0355 as the number 90355"),
+    ("a list of screens", {"Mmi/act/l.cpp": "const int32_t starts[3] = {1, 10201, 90355};\n"},
+     "Mmi/act/l.cpp:1: writes screen 01-0201"),
+    ("a screen of the first block compared with the one shown",
+     {"Mmi/act/m.cpp": "bool Main() { return Screen_number(edit_state.current_screen) == 1; }\n"},
+     "Mmi/act/m.cpp:1: writes screen 00-0001 as the number 1: use SCR_00_0001"),
     ("an alarm type numbered again",
      {"hi/core/t.cpp": "namespace {\nconstexpr int ALM_TEST_ALARM = 72;\n}\n"},
      "hi/core/t.cpp:2: defines ALM_TEST_ALARM = 72: alarm types are named once, in "
