@@ -94,6 +94,9 @@ def board_points(n, title, name_p, code_p, value_p, value_t, enf, comment, edit=
     return s
 
 
+NO_LINK = 255  # a cursor link that leads nowhere
+
+
 def schedule_list(s, first, on, off, days, hdays, stype, rows_vif, count=8):
     """Schedules two rows each: type, on and off time (a duration when relative
     to the building hours), weekdays; then the holidays."""
@@ -115,8 +118,11 @@ def nsb_schedules(n, comment, title, prefix, rows_vif, enf, next=None, kef="KEF_
     """A night setback's schedules on one page, under its count."""
     s = screen(n, comment, title)
     s.setting(3, "FPH_Schedules", prefix + "_num_of_scheds", t="IN", w=3)
+    count = len(s.vf) - 1
     schedule_list(s, 5, prefix + "_on_time", prefix + "_off_time", prefix + "_days", prefix + "_hdays",
                   prefix + "_sched_type", rows_vif)
+    # Down from the count goes to the first schedule's type, as the row reads.
+    s.vf[count]["d"] = (NO_LINK, NO_LINK, NO_LINK, count + 2)
     s.screen_tail(next=next, enf=enf, kef=kef)
     return s
 

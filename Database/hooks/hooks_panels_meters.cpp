@@ -133,12 +133,28 @@ int Hook_emon_num_of_meters(put_ctx* c) {
 
 int Hook_dlim_use_emon(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
+  if (Hook_plain_change(c) && c->val.i > Db_getval(emon_num_of_meters))
+    return Hook_refuse(c, "no such meter");
   if (c->val.i) {
     Db_putval(BP_ALLOC, dlim_emergency_switch);
   } else {
     Db_putval(0, dlim_coupling_switch_enable);
     Db_putval(BP_FREE, dlim_emergency_switch);
   }
+  return DB_AOK;
+}
+
+// A step is shed above one share of the limit and restored below another,
+// lower one: each keeps to its side of the other.
+int Hook_dlim_shed_over_pct(put_ctx* c) {
+  if (Hook_plain_change(c) && c->val.i <= Db_getval(dlim_restart_under_pct))
+    return Hook_refuse(c, "shed must be above restore");
+  return DB_AOK;
+}
+
+int Hook_dlim_restart_under_pct(put_ctx* c) {
+  if (Hook_plain_change(c) && c->val.i >= Db_getval(dlim_shed_over_pct))
+    return Hook_refuse(c, "restore must be below shed");
   return DB_AOK;
 }
 

@@ -123,6 +123,7 @@ void Put_hist_datapoint_info(int) {
     // Not a logged rate: refused before the point is touched.
     edit_state.audit_mode = 0;
     Show_phrase_msg(PH_OPERATION_FAILED);
+    edit_state.edit_refused = 1;  // the cursor stays on the rate
     return;
   }
   if (h != 0) {

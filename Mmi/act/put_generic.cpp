@@ -101,9 +101,11 @@ void Put_listed_bp(int32_t list, bool module_check) {
   Set_msg_timeout(0);
 }
 
+// Why an address was not taken: the cursor stays on its field.
 void Show_bp_msg(const char* text) {
   Show_msg(text);
   Set_msg_timeout(BP_MSG_SECS);
+  edit_state.edit_refused = 1;
 }
 
 const char* const type_short[4] = {"OI", "RO", "SI", "VO"};
@@ -191,6 +193,7 @@ void Put_map_bp_address(int32_t pnum, int32_t map, int32_t r, int32_t v) {
   if (rc != 0) {
     Show_phrase_msg(FPH_Refused);
     Set_msg_timeout(BP_MSG_SECS);
+    edit_state.edit_refused = 1;
     return;
   }
   Set_msg_timeout(0);
@@ -218,6 +221,7 @@ bool Check_module_point_limit(int32_t pnum, int32_t code) {
   if (!four_aiao) return true;
   Show_phrase_msg(FPH_Pt_must_be_less_than_5_for_4_ETC);
   Set_msg_timeout(BP_MSG_SECS);
+  edit_state.edit_refused = 1;
   return false;
 }
 

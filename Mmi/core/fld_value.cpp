@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
@@ -28,18 +30,65 @@
 void Show_refusal(const char* reason) {
   Show_phrase_msg_str(MPH_Refused_PCTs, reason);
   Set_msg_timeout(REFUSAL_MSG_SECS);
+  edit_state.edit_refused = 1;
 }
+
+namespace {
+
+// This program's own user connection (1..4), whose login the keypad uses.
+uint8_t Keypad_uconn() {
+  const int u = hook_link.this_uconn ? hook_link.this_uconn() : 1;
+  return static_cast<uint8_t>(u >= 1 && u <= DIM_UCONN ? u : 1);
+}
+
+// The database's last failed call was a write of a value its parameter does
+// not take: true, with that parameter's range in the display's units when it
+// has one (l->lo > l->hi when not).
+bool Value_refused(num_limits* l, bool* tenths) {
+  if (Db_getval(erro_latest_result_code) != DB_VAL) return false;
+  const int op = Db_getval(erro_latest_fnc);
+  if (op < 0 || op >= NUM_DB_OPS || (db_op_defs[op].flags1 & OPF_READ)) return false;
+  const int32_t pnum = Db_getval(erro_latest_pnum);
+  const parm_def* d = pnum > 0 && pnum < 10000 ? Db_parm_def(pnum) : nullptr;
+  *tenths = d && d->dtype == DT_TENTHS;
+  if (!d || !Dict_limits(pnum, *tenths, l)) *l = {1, 0, 0};
+  return true;
+}
+
+}  // namespace
 
 refusal_watch Watch_refusals() {
   Hook_refusal_start();
-  return {edit_state.msg_line};
+  refusal_watch w{edit_state.msg_line, Db_getval(erro_total_count), db_put_origin};
+  db_put_origin = {ORIGIN_USER, Keypad_uconn()};
+  return w;
 }
 
 void Show_watched_refusal(const refusal_watch& w) {
-  const msg_line_rec& now = edit_state.msg_line;
-  if (Hook_last_refusal()[0] && std::strcmp(w.before.text, now.text) == 0 &&
-      std::strcmp(w.before.queued, now.queued) == 0)
-    Show_refusal(Hook_last_refusal());
+  db_put_origin = w.origin;
+  msg_line_rec& line = edit_state.msg_line;
+  // The action said something when it left a text of its own on the line
+  // (a line it only cleared says nothing).
+  const bool said = line.said != w.before.said && line.text[0];
+  num_limits l;
+  bool tenths = false;
+  if (Hook_last_refusal()[0]) {
+    edit_state.edit_refused = 1;
+    if (!said) Show_refusal(Hook_last_refusal());
+  } else if (Db_getval(erro_total_count) != w.failed_writes && Value_refused(&l, &tenths)) {
+    edit_state.edit_refused = 1;
+    if (!said && l.lo <= l.hi) {
+      Show_outside_msg(l.lo, l.hi, tenths);
+    } else if (!said) {
+      Show_phrase_msg(FPH_Refused);
+      Set_msg_timeout(REFUSAL_MSG_SECS);
+    }
+  } else if (!said && line.of_put && line.text[0]) {
+    // A put that went through says nothing: what an earlier put said is over.
+    Set_msg_timeout(0);
+    return;
+  }
+  if (line.said != w.before.said && line.text[0]) line.of_put = 1;  // said now, by the action
 }
 
 bool Call_put_func(int id) {

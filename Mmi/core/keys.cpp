@@ -537,7 +537,8 @@ void Enter_key(int run_put, bool put_opened_dialog) {
   const int target = f->enter;
   if (!target || !Get_screen_rec(target)) {
     // A dialog the edit's put opened keeps its cursor on its own first field.
-    if (Db_getval(syst_enter_nav) && f->E == 1 && !put_opened_dialog &&
+    // A refused edit keeps the cursor on its field, with the reason shown.
+    if (Db_getval(syst_enter_nav) && f->E == 1 && !put_opened_dialog && !edit_state.edit_refused &&
         Dialog_number() != SCR_99_0002 && Shown() != SCR_05_0101 && Shown() != SCR_11_0502)
       Start_enter_nav_timer();
     return;

@@ -366,7 +366,8 @@ void Draw_status_line() {
   Format_date_time(date, nullptr, 40, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
   Str_pad_copy(line, date, 40);
   const screen_rec* s = edit_state.current_screen;
-  static const char* const letters[] = {"G", "S", "C"};
+  // The catalogue's letters: "*" marks the screens of the supervisor levels.
+  static const char* const letters[] = {"G", "S", "C", "*"};
   static const char* const names[] = {"GEN", "SET", "CFG"};
   const int auth = s ? s->auth : 0;
   status_calls++;
@@ -392,7 +393,7 @@ void Draw_status_line() {
     snprintf(line, sizeof line, "%-40.40s", t);
   } else if (screen_state.alt_watch_option == -3 && s) {
     char t[96];
-    snprintf(t, sizeof t, "%02d-%04d%s %s", s->nn, s->nnnn, auth < 3 ? letters[auth] : "?",
+    snprintf(t, sizeof t, "%02d-%04d%s %s", s->nn, s->nnnn, auth < 4 ? letters[auth] : "?",
              s->title ? s->title : "");
     snprintf(line, sizeof line, "%-40.40s", t);
   } else if (screen_state.alt_watch_option == -2 && s) {

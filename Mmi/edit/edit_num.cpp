@@ -1,12 +1,17 @@
 // The number editors: integers, one-decimal numbers typed as tenths, and the
 // wide one-decimal form. Typing past the limit's length keeps the newest
-// digits; the value is clamped silently.
+// digits and the value is clamped to the field's limits, which the message
+// line then shows; Enter refuses a value below a lower limit above zero
+// (typing does not hold to one) with the limits on the message line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "Mmi/edit/edit_end.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/editor_keys.h"
+#include "Mmi/edit/fld_limits.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
@@ -15,9 +20,36 @@ struct num_edit_state {
   char work[16];  // sign position, then the digits
   char lo_text[16], hi_text[16];
   int lo_len, hi_len;
-  int32_t lo, hi;
+  int32_t lo, hi;     // what typing is held to
+  num_limits limits;  // the field's own, checked on Enter
+  bool has_default;   // limits.dflt is the parameter's default, which is always taken
+  bool tenths;
 };
 num_edit_state int_state, float_state;
+num_edit_state* edited = nullptr;  // the editor of the edit that runs
+
+// The puts that store the typed value into the field's own parameter: such a
+// field without limits of its value function's takes the parameter's range.
+bool Stores_own_parameter(int puf) {
+  return puf == PUF_Put_mmi_fld || puf == PUF_Put_mmi_fld_ignoring_override ||
+         puf == PUF_Save_and_force || puf == PUF_Save_and_force_config ||
+         puf == PUF_Save_and_force_config_master;
+}
+
+// The field's limits: its value function's, or where that gives no upper one,
+// the dictionary's range of the parameter the field stores into.
+void Field_limits(num_edit_state* s, bool tenths) {
+  s->limits = {edit_state.edit_val_buf.min, edit_state.edit_val_buf.max, 0};
+  s->has_default = false;
+  s->tenths = tenths;
+  const v_fld* f = edit_state.global_v_fld;
+  num_limits d;
+  if (s->limits.hi == FLD_MAX_PRESET && f && f->pnum && Stores_own_parameter(f->puf) &&
+      Dict_limits(f->pnum, tenths, &d)) {
+    s->limits = d;
+    s->has_default = true;
+  }
+}
 
 struct num_form {
   int n;                // characters for digits and sign
@@ -37,7 +69,9 @@ int32_t Pow10_minus_1(int n) {
 }
 
 void Prepare(num_edit_state* s, const num_form& form, int32_t value, int32_t* clamped) {
-  int32_t lo = edit_state.edit_val_buf.min, hi = edit_state.edit_val_buf.max;
+  Field_limits(s, s == &float_state);
+  edited = s;
+  int32_t lo = s->limits.lo, hi = s->limits.hi;
   if (lo > 0) lo = 0;
   if (hi < 0) hi = 0;
   if (hi < lo) hi = lo;
@@ -112,8 +146,12 @@ int32_t Apply_key(num_edit_state* s, const num_form& form, int key, bool first) 
     Set_digits(w, "0");
   }
   edit_state.edit_mode = 1;
+  const long long typed = strtoll(w, nullptr, 10);
   Overflow(s, form, key);
   const int32_t v = Clamp(strtoll(w, nullptr, 10), s->lo, s->hi);
+  // A typed value the limits did not take: the message line says them.
+  if (typed != v && key >= '0' && key <= '9')
+    Show_limits_msg(s->limits.lo > s->lo ? s->limits.lo : s->lo, s->hi, s->tenths);
   if (v < 0) snprintf(w, sizeof s->work, "%d", v);
   else if (v > 0) snprintf(w, sizeof s->work, " %d", v);
   else Set_digits(w, "0");
@@ -151,6 +189,18 @@ uint8_t Edit_tenths(int key, const num_form& form) {
 }
 
 }  // namespace
+
+int Commit_number() {
+  num_edit_state* s = edited;
+  if (!s || !edit_state.edit_mode) return 1;
+  const int32_t v =
+      s->tenths ? To_tenths(Fld_float(edit_state.edit_val_buf)) : edit_state.edit_val_buf.value;
+  if ((v >= s->limits.lo && v <= s->limits.hi) || (s->has_default && v == s->limits.dflt)) return 1;
+  End_fld_edit();
+  Show_outside_msg(s->limits.lo, s->hi < s->limits.hi ? s->hi : s->limits.hi, s->tenths);
+  edit_state.edit_refused = 1;
+  return 0;
+}
 
 int32_t Width_max_limit(int n, int32_t limit) {
   int32_t w;

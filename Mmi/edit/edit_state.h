@@ -29,6 +29,8 @@ struct msg_line_rec {
   int32_t timeout;  // > 0 clear at that on-second; 0 none; -1 until the edit ends; -2 while a popup
                     // is up
   uint8_t hl_len, hl_col, hl_attr;  // edit highlight of row 23
+  uint16_t said;                    // counts the texts put on the line or queued for it
+  uint8_t of_put;                   // what a put said: the next put that says nothing clears it
 };
 
 // The grid's current cell, for the grid edit dialogs (set by the grid).
@@ -110,6 +112,9 @@ struct edit_state_rec {
   // Mmi/edit/edit_end.h) and the put function the core is to run for it.
   int edit_outcome = 0;
   int edit_put_fn = 0;
+  // The last Enter's edit, or the put it ran, was refused (the reason is on
+  // the message line): the cursor stays on the field.
+  uint8_t edit_refused = 0;
   uint16_t mmicode_key = 0;  // display code that key 160 stands for
 
   // The in-place editors (time, bit mask, text) and the keypad of text

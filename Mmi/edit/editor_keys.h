@@ -8,6 +8,10 @@ uint8_t Edit_int_fld(int key);
 uint8_t Edit_float_fld(int key);
 uint8_t Edit_float_fld_wide(int key);
 bool Num_edit_key_ok(int key);
+// Enter on a number being edited: 1 when its value lies within the field's
+// limits (or is its parameter's default); else the edit ends, the message
+// line says the limits and edit_refused is set, and 0.
+int Commit_number();
 // The values a number of n characters can show, bounded by the limit.
 int32_t Width_min_limit(int n, int32_t limit);
 int32_t Width_max_limit(int n, int32_t limit);

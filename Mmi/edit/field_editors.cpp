@@ -6,6 +6,7 @@
 #include "Mmi/edit/edit_end.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/editor_keys.h"
+#include "Mmi/edit/fld_limits.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"
 
@@ -21,10 +22,16 @@ uint8_t Edit_by_kind(int key) {
   }
 }
 
+int Commit_by_kind() {
+  const int32_t kind = edit_state.edit_val_buf.kind & 0xFF00;
+  return kind == KIND_INT || kind == KIND_FLOAT ? Commit_number() : 1;
+}
+
 // A day the month does not have is never stored: the edit stays open.
 int Commit_clock() {
   if (!edit_state.clock_date_invalid) return 1;
   Show_phrase_msg(MPH_No_such_date);
+  edit_state.edit_refused = 1;
   return 0;
 }
 
@@ -34,7 +41,8 @@ int Commit_bdpt() {
   if (!Bdpt_no_address_typed()) return 1;
   End_fld_edit();
   Show_phrase_msg(MPH_No_such_address);
-  Set_msg_timeout(10);
+  Set_msg_timeout(REFUSAL_MSG_SECS);
+  edit_state.edit_refused = 1;
   return 0;
 }
 
@@ -45,7 +53,8 @@ const field_editor EDITORS[] = {
     {TKN_TIME, Edit_clock_fld, Commit_clock},
     {TKN_DURATION, Edit_duration_fld, nullptr},
     {TKN_ONOFF_STR, Edit_bitmask_fld, nullptr},
-    {-1, Edit_by_kind, nullptr},
+    // Every other token: numbers and text by the value kind.
+    {-1, Edit_by_kind, Commit_by_kind},
 };
 
 }  // namespace

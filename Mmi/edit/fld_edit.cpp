@@ -17,6 +17,7 @@ constexpr int KEY_DBCS = 160;
 int Edit_fld_key(int key) {
   edit_state.edit_goto_screen = 0;
   edit_state.edit_outcome = EDIT_NONE;
+  edit_state.edit_refused = 0;
   Raise_refresh(2);
   v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;

@@ -60,6 +60,8 @@ void Show_msg(const char* text) {
     return;
   }
   edit_state.msg_line.timeout = 0;
+  edit_state.msg_line.said++;
+  edit_state.msg_line.of_put = 0;
   snprintf(edit_state.msg_line.text, sizeof edit_state.msg_line.text, "%-40.40s", text);
   if (!text[0]) edit_state.msg_line.text[0] = '\0';  // free for info texts
   Put_msg_row(text);
@@ -92,5 +94,6 @@ void Set_msg_timeout(int n) {
 }
 
 void Queue_msg(const char* text) {
+  edit_state.msg_line.said++;
   snprintf(edit_state.msg_line.queued, sizeof edit_state.msg_line.queued, "%s", text);
 }

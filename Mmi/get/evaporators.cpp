@@ -277,7 +277,8 @@ void Get_evaporator_data(int) {
       snprintf(line, sizeof line, "%-15.15s %-3.3s %-4.4s%5.1f%-2.2s", name, addr, state,
                Units_to_display(t, kind), unit);
   } else if (sensors) {
-    snprintf(line, sizeof line, "%-15.15s %-6.6s %c%5.1f%-2.2s", name, addr, letter,
+    // A blank keeps the state letter off a temperature's minus sign.
+    snprintf(line, sizeof line, "%-15.15s %-6.6s %c %5.1f%-2.2s", name, addr, letter,
              Units_to_display(t, kind), unit);
   } else {
     // A circuit without sensors shows its name and state letter only.

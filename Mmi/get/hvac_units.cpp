@@ -17,7 +17,9 @@
 #include "Mmi/mmi_ids.h"
 #include "Mmi/shared/gn_desc.h"
 #include "Mmi/text/list_phrases.h"
+#include "control/hvac/hvac_task.h"
 #include "devices/device_slot.h"
+#include "slib/phrase.h"
 
 namespace {
 
@@ -202,6 +204,9 @@ void Get_HVAC_name_and_status(int) {
   }
   if (method == 7 && s != 1 && s != 2 && !(d != 0 && Is_lennox_device(d) && s == 0))
     Format_generic_hvac_status(state, sizeof state, a);
+  // Until the HVAC task has run the unit its statuses are nobody's: the unit
+  // waits (for the field network's rescan on a new unit).
+  if (!Hvac_unit_passed(a)) Copy(state, sizeof state, Get_phrase(FPH_Waits_for_rescan));
   if (no_temp) {
     Fld_printf("%-11s %-20s %6s", name, state, "n/a");
     return;

@@ -10,6 +10,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "control/hvac/hvac_task.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ int32_t Dehum_status_page() { return Is(VIF_Use_desiccant_wheel) ? SCR_02_0311 :
 
 // ---- unit list ---------------------------------------------------------------
 uint8_t Number_of_ahus(int) { return Page_row_within(Db_getval(hvac_num_of_ahu)); }
+// An air handler the HVAC task has not run yet: the control tasks start with
+// the field network, on a new unit after its rescan.
+uint8_t Hvac_waits_for_rescan(int) {
+  const int32_t n = Db_getval(hvac_num_of_ahu);
+  for (int32_t a = 1; a <= n; a++)
+    if (Db_getval(hvac_ahu_exists, a) == 1 && !Hvac_unit_passed(a)) return 1;
+  return 0;
+}
 uint8_t Number_of_ahus_and_first_page(int) { return Is(VIF_Number_of_ahus) && Is(VIF_First_page); }
 uint8_t Multiple_humidity_sensors(int) {
   return Is(VIF_Number_of_ahus) && Is(VIF_First_page) && Ctx(hvac_num_humi_sensors) > 1;

@@ -13,6 +13,7 @@
 enum : int { FAN_ONE_SPEED = 0, FAN_TWO_SPEED = 1, FAN_VARIABLE_VO = 2, FAN_VARIABLE_DRIVE = 3 };
 
 struct hvac_unit_state {
+  uint8_t passed;         // the algorithm has run the unit since the task started
   uint8_t fan_failed;     // no fan proof for 15 s
   uint8_t fan_speed_sel;  // wanted speed of a two-speed fan: 0 low, 1 high
   uint8_t lo_active;      // two-speed relays the fan runs on

@@ -118,8 +118,11 @@ void Algorithm_run() {
   if (n == 0) return;
   hvac_state.hvac_outside_db = Db_getfval(hvac_outside_deadband);
   hvac_state.rtc_safety_count++;
-  for (int u = 1; u <= n && u <= HVAC_UNITS; u++)
-    if (Db_getval(hvac_ahu_exists, u) == 1) Run_unit(u);
+  for (int u = 1; u <= n && u <= HVAC_UNITS; u++) {
+    if (Db_getval(hvac_ahu_exists, u) != 1) continue;
+    Run_unit(u);
+    hvac_state.hvac_units[u].passed = 1;
+  }
   if (hvac_state.rtc_safety_count >= Db_getval(rtc_safeties_update_interval))
     hvac_state.rtc_safety_count = 0;
 }

@@ -68,12 +68,17 @@ void Hvac_clear_overrides() { Release_relay_overrides("AH"); }
 
 void Hvac_init_units() {
   Hvac_stop_all_timers();
+  for (hvac_unit_state& s : hvac_state.hvac_units) s.passed = 0;
   const int n = Db_getval(hvac_num_of_ahu);
   for (int u = 1; u <= n && u <= HVAC_UNITS; u++) Init_unit(u);
   Cd_set(&hvac_timers.algo, static_cast<uint32_t>(Db_getval(syst_hvac_algo_interval)));
   Cd_set(&hvac_timers.rtc_update, static_cast<uint32_t>(Db_getval(rtc_global_update_interval)));
   if (hvac_state.HVAC_timer == 0) Timer_create(&hvac_state.HVAC_timer, 0, Hvac_timer_callback);
   Timer_start(hvac_state.HVAC_timer, HVAC_PERIOD_TICKS);
+}
+
+bool Hvac_unit_passed(int u) {
+  return u >= 1 && u <= HVAC_UNITS && hvac_state.hvac_units[u].passed != 0;
 }
 
 void Hvac_task(msg_buf* msg) {

@@ -15,3 +15,7 @@ void Hvac_install_task();
 // unit to its start statuses, the countdowns stopped and the timer started.
 void Hvac_clear_overrides();
 void Hvac_init_units();
+// Whether the task has run air handler u (1..45) since it started: until
+// then (the control tasks start with the field network, after a rescan on a
+// new unit) nothing controls the unit and its statuses are not its own.
+bool Hvac_unit_passed(int u);

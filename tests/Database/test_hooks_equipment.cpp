@@ -60,6 +60,30 @@ TEST_F(EquipmentHooks, LimitsOfRelaysAndSteps) {
   }
 }
 
+// Demand limiting reads a meter the unit has, sheds above the share of the
+// limit it restores below, and keeps both shares within the limit.
+TEST_F(EquipmentHooks, DemandLimitTakesAMeterThereIsAndSharesInOrder) {
+  ASSERT_EQ(Db_putval(2, emon_num_of_meters), DB_AOK);
+  Db_raw_put(dlim_shed_over_pct, 90);
+  Db_raw_put(dlim_restart_under_pct, 80);
+  struct {
+    int32_t pnum, value;
+    int result;
+  } cases[] = {
+      {dlim_use_emon, 3, DB_VAL},           {dlim_use_emon, 2, DB_AOK},
+      {dlim_use_emon, 0, DB_AOK},           {dlim_shed_over_pct, 255, DB_VAL},
+      {dlim_shed_over_pct, 80, DB_VAL},     {dlim_shed_over_pct, 85, DB_AOK},
+      {dlim_restart_under_pct, 85, DB_VAL}, {dlim_restart_under_pct, 5, DB_VAL},
+      {dlim_restart_under_pct, 70, DB_AOK},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Db_putval(c.value, c.pnum), c.result) << c.pnum << " " << c.value;
+  EXPECT_EQ(Db_getval(dlim_shed_over_pct), 85);
+  EXPECT_EQ(Db_getval(dlim_restart_under_pct), 70);
+  // A stored setting read back at a start is taken as it is.
+  EXPECT_EQ(Db_forceval(60, dlim_shed_over_pct), DB_AOK);
+}
+
 TEST_F(EquipmentHooks, AMeterTypeSwapsItsInput) {
   ASSERT_EQ(Db_putval(2, emon_num_of_meters), DB_AOK);
   ASSERT_NE(Db_raw_get(emon_addr, 2), 0);

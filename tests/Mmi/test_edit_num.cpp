@@ -8,6 +8,8 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/put_origin.h"
+#include "Database/hooks/hooks.h"
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "Mmi/core/engine_reset.h"
@@ -15,9 +17,11 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "slib/phrase.h"
 
 namespace {
 
@@ -207,6 +211,171 @@ TEST_F(EditNum, IntegerCommitStoresTheClampedValue) {
   Int_field(3, 0, FLD_MAX_PRESET, 0);
   for (int k : {49, 50, 51, 52, 21}) Fld_edit_key(k);
   EXPECT_EQ(Db_getval(syst_display_idle_timeout), 234);
+}
+
+// A field that stores into its own parameter and whose value function gives
+// no upper limit is typed within the parameter's range, in the display's
+// units; a typed value the limits change says them on the message line.
+TEST_F(EditNum, AFieldWithoutLimitsIsTypedWithinItsParametersRange) {
+  struct {
+    int32_t pnum;
+    int puf;
+    bool tenths;
+    int unit_temp;
+    std::initializer_list<int> keys;
+    Texts shown;
+    const char* msg;  // the message line after the keys ("" none)
+  } cases[] = {
+      // 0..60: "80" keeps its newest digit, as typing past a limit does.
+      {hvht_predelay_interval,
+       PUF_Put_mmi_fld,
+       false,
+       3,
+       {'8', '0', '0'},
+       {"8", "0", "0"},
+       "Limits 0..60"},
+      {hvht_predelay_interval, PUF_Save_and_force, false, 3, {'4', '5'}, {"4", "45"}, ""},
+      // A first digit above a one-digit limit is dropped too: the line says why.
+      {hvcl_num_of_cool_stages, PUF_Put_mmi_fld, false, 3, {'9'}, {"0"}, "Limits 0..6"},
+      // A put of its own: only the field's width holds the typing.
+      {hvht_predelay_interval,
+       PUF_Put_analog_offset,
+       false,
+       3,
+       {'8', '0', '0'},
+       {"8", "80", "800"},
+       ""},
+      // -99.0..150.0 in tenths: 160.0 keeps its newest digits.
+      {rfct_target_temp,
+       PUF_Put_mmi_fld,
+       true,
+       3,
+       {'1', '6', '0', '0'},
+       {"0.1", "1.6", "16.0", "60.0"},
+       "Limits -99.0..150.0"},
+      // 0..100.0 degrees F is -17.8..37.8 degrees C.
+      {rail_dew_spoint,
+       PUF_Put_mmi_fld,
+       true,
+       4,
+       {'3', '7', '9'},
+       {"0.3", "3.7", "7.9"},
+       "Limits -17.8..37.8"},
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(syst_mmiunits_temp, c.unit_temp);
+    Set_msg_timeout(0);
+    f.pnum = static_cast<uint16_t>(c.pnum);
+    f.puf = static_cast<uint16_t>(c.puf);
+    if (c.tenths) Float_field(6, FLD_MIN_PRESET, 0.0f);
+    else Int_field(5, 0, FLD_MAX_PRESET, 0);
+    EXPECT_EQ(Type(c.keys), c.shown) << c.pnum;
+    EXPECT_EQ(std::string(edit_state.msg_line.text).substr(0, strlen(c.msg)), c.msg) << c.pnum;
+    if (!*c.msg) {
+      EXPECT_EQ(edit_state.msg_line.text[0], '\0') << c.pnum;
+    }
+    End_fld_edit();
+    EXPECT_EQ(edit_state.msg_line.text[0], '\0') << "the limits stay until the edit ends";
+  }
+}
+
+// Enter stores a value within the field's limits or the parameter's default;
+// a value below a lower limit above zero (typing does not hold to one) is
+// refused with the limits on the message line, and nothing is stored.
+TEST_F(EditNum, EnterRefusesAValueBelowTheLowerLimit) {
+  f.puf = PUF_Put_mmi_fld;
+  struct {
+    int32_t pnum;
+    std::initializer_list<int> digits;
+    int32_t stored;
+    const char* msg;
+  } cases[] = {
+      {dlim_restart_under_pct, {'5'}, 80, "Refused: outside 10..100"},
+      {dlim_restart_under_pct, {'4', '5'}, 45, ""},
+      {comm_uart_baud, {'3'}, 7, "Refused: outside 6..7"},
+      {comm_uart_baud, {'0'}, 0, ""},  // the default, which the database takes
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(dlim_restart_under_pct, 80);
+    Db_raw_put(dlim_shed_over_pct, 90);
+    Db_raw_put(comm_uart_baud, 7);
+    Set_msg_timeout(0);
+    f.pnum = static_cast<uint16_t>(c.pnum);
+    Int_field(4, 0, FLD_MAX_PRESET, Db_getval(c.pnum));
+    Type(c.digits);
+    Fld_edit_key(21);
+    EXPECT_EQ(Db_getval(c.pnum), c.stored) << c.pnum;
+    EXPECT_EQ(edit_state.edit_mode, 0);
+    EXPECT_EQ(edit_state.edit_refused, *c.msg != '\0') << c.pnum;
+    EXPECT_EQ(std::string(edit_state.msg_line.text).substr(0, strlen(c.msg)), c.msg) << c.pnum;
+  }
+}
+
+// A put the database refuses says why: the rule of a hook, or the range of
+// the parameter for a value outside it that the field's own limits let by.
+TEST_F(EditNum, ARefusedPutSaysWhyOnTheMessageLine) {
+  f.puf = PUF_Put_mmi_fld;
+  struct {
+    int32_t pnum;
+    int32_t max;  // the value function's upper limit
+    std::initializer_list<int> digits;
+    const char* msg;
+  } cases[] = {
+      {dlim_shed_over_pct, FLD_MAX_PRESET, {'5', '0'}, "Refused: shed must be above restore"},
+      {dlim_restart_under_pct, FLD_MAX_PRESET, {'9', '5'}, "Refused: restore must be below shed"},
+      {dlim_restart_under_pct, 999, {'2', '0', '0'}, "Refused: outside 10..100"},
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(dlim_restart_under_pct, 80);
+    Db_raw_put(dlim_shed_over_pct, 90);
+    Set_msg_timeout(0);
+    f.pnum = static_cast<uint16_t>(c.pnum);
+    Int_field(4, 0, c.max, Db_getval(c.pnum));
+    Type(c.digits);
+    Fld_edit_key(21);
+    EXPECT_EQ(Db_getval(dlim_restart_under_pct), 80) << c.msg;
+    EXPECT_EQ(Db_getval(dlim_shed_over_pct), 90) << c.msg;
+    EXPECT_TRUE(edit_state.edit_refused) << c.msg;
+    EXPECT_STREQ(std::string(edit_state.msg_line.text).substr(0, strlen(c.msg)).c_str(), c.msg);
+  }
+}
+
+// The puts of an edit by keys are the user's: a reminder the database gives
+// the user who made a change reaches the panel.
+TEST_F(EditNum, AnEditByKeysIsTheUsersEdit) {
+  std::vector<int> boxes;
+  static std::vector<int>* shown;
+  shown = &boxes;
+  const hook_links saved = hook_link;
+  hook_link.show_box = [](int phrase) { shown->push_back(phrase); };
+  f.pnum = syst_hol_config;
+  f.puf = PUF_Put_mmi_fld;
+  f.o = 2;  // holiday 2
+  Int_field(1, 0, FLD_MAX_PRESET, 0);
+  Type({'1'});
+  Fld_edit_key(21);
+  hook_link = saved;
+  EXPECT_EQ(Db_getval(syst_hol_config, 2), 1);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(db_put_origin.kind, ORIGIN_PROGRAM) << "the program's own puts after it";
+}
+
+// What a put said stays until the next put: one that says nothing clears it,
+// one that says it again keeps it.
+TEST_F(EditNum, APutsMessageLastsUntilTheNextPut) {
+  auto Put_saying = [](const char* text) {
+    const refusal_watch w = Watch_refusals();
+    if (text) Show_msg(text);
+    Show_watched_refusal(w);
+    std::string t = edit_state.msg_line.text;
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(Put_saying("Operation Failed"), "Operation Failed");
+  EXPECT_EQ(Put_saying("Operation Failed"), "Operation Failed");
+  EXPECT_EQ(Put_saying(nullptr), "");
+  // A message that no put gave stays.
+  Show_msg("Wait...");
+  EXPECT_EQ(Put_saying(nullptr), "Wait...");
 }
 
 }  // namespace

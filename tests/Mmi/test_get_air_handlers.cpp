@@ -13,6 +13,7 @@
 #include "Mmi/get/hvac_units.h"
 #include "Mmi/text/list_phrases.h"
 #include "devices/device_slot.h"
+#include "tests/Mmi/hvac_passes.h"
 
 namespace {
 
@@ -244,6 +245,11 @@ class GetHvacUnits : public GetAirHandlers {
     Page(1, 10);
     fld.o = 1;
     fld.width = 40;
+    Set_hvac_unit_passed(1, true);  // the HVAC task has run the unit
+  }
+  void TearDown() override {
+    Set_hvac_unit_passed(1, false);
+    GetAirHandlers::TearDown();
   }
   // The CT controller records of the unit on board point BP.
   void Ct(int16_t temp, uint32_t flags, uint8_t alarms) {
@@ -263,6 +269,15 @@ class GetHvacUnits : public GetAirHandlers {
 TEST_F(GetHvacUnits, LinesByKind) {
   Ah(hvac_status, 4);
   Ah(hvac_calc_cool_temp, 720);
+  // Until the HVAC task has run the unit (on a new unit, until the network
+  // rescan starts it) the unit waits, whatever its statuses hold; the
+  // configuration pages say so.
+  Db_raw_put(hvac_ahu_exists, 1, 1);
+  Set_hvac_unit_passed(1, false);
+  EXPECT_EQ(Get(GEF_Get_HVAC_name_and_status).substr(12, 20), "Waits for rescan    ");
+  EXPECT_TRUE(Call_vis_func(VIF_Hvac_waits_for_rescan));
+  Set_hvac_unit_passed(1, true);
+  EXPECT_FALSE(Call_vis_func(VIF_Hvac_waits_for_rescan));
   EXPECT_EQ(Get(GEF_Get_HVAC_name_and_status),
             "AHU-1       System Satisfied      72.0\xB0"
             "F");

@@ -91,10 +91,14 @@ TEST_F(GetEvap, CaseControllerLettersAndTarget) {
     ASSERT_GE(l.size(), 31u) << l;
     EXPECT_EQ(l.substr(0, 7), "Dairy 1");
     EXPECT_EQ(l[23], c.letter) << c.status;
-    EXPECT_EQ(l.substr(24, 5), " 35.5");
-    if (c.target) EXPECT_EQ(l.substr(30, 8), "   34.0\xB0") << l;
+    EXPECT_EQ(l.substr(24, 6), "  35.5");
+    if (c.target) EXPECT_EQ(l.substr(31, 8), "   34.0\xB0") << l;
     else EXPECT_EQ(l.substr(l.size() - 7), "    n/a") << l;
   }
+  // A temperature below zero keeps a blank between the letter and its sign.
+  Db_raw_put(octl_regulator_status, 4, bp);
+  Db_raw_put(octl_case_temp, -178, bp);
+  EXPECT_EQ(Line(1).substr(23, 7), "D -17.8") << Line(1);
 }
 
 TEST_F(GetEvap, SubcoolerWithTwoValvesLosesItsLastCharacter) {
@@ -127,10 +131,10 @@ TEST_F(GetEvap, DisplayCaseUnitSecondEvaporator) {
   const std::string first = Line(1), second = Line(2);
   EXPECT_EQ(first.substr(0, 6), "DCU 9 ");
   EXPECT_EQ(second.substr(0, 7), "DCU 9-2");
-  EXPECT_EQ(second.substr(23, 6), "D 20.5");
-  EXPECT_EQ(second.substr(30, 7), "   20.0");
-  EXPECT_EQ(first.substr(23, 6), "D 10.0");
-  EXPECT_EQ(first.substr(30, 7), "    0.0");  // no target: 0x7FFF leaves 0
+  EXPECT_EQ(second.substr(23, 7), "D  20.5");
+  EXPECT_EQ(second.substr(31, 7), "   20.0");
+  EXPECT_EQ(first.substr(23, 7), "D  10.0");
+  EXPECT_EQ(first.substr(31, 7), "    0.0");  // no target: 0x7FFF leaves 0
   Db_raw_put(rfdc_aux_refr_control, 3, SG, CT);
   fld.o = 1;
   EXPECT_EQ(Get(GEF_Get_evap_list_name), "DCU 9-1");

@@ -105,6 +105,7 @@ TEST_F(HvacUnitPuts, ChannelTypeGoesToTheFunctionsChannel) {
 }
 
 TEST_F(HvacUnitPuts, DemandLimitingNamesTheMeter) {
+  Db_raw_put(emon_num_of_meters, 7);
   edit_state.cur_dim[DK_EM] = 7;
   Edit(dlim_use_emon, 0, 1);
   Put_emon_selected_for_demand(0);

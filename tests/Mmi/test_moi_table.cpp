@@ -25,13 +25,19 @@ TEST(Moi_table, FunctionsOfTheCodeAndStubs) {
   EXPECT_EQ(moi_table[Moi_slot_index(4020)].vif(4020), 1);
   EXPECT_EQ(moi_table[Moi_slot_index(4021)].vif(4021), 0);
   EXPECT_EQ(moi_table[Moi_slot_index(4021)].vif, moi_table[Moi_slot_index(4021)].vif);
+  // A condition without a function runs the stand-in: shown, one log line
+  // naming it (every condition id the unit has is bound now).
   int missing = 4020;
-  while (mo_id[missing][0] != 'n' || mo_id[missing][1] < '0' || mo_id[missing][1] > '9') ++missing;
+  auto Bound = [](int id) {
+    const int i = Moi_slot_index(id);
+    return i < 0 || moi_table[i].vif != Vif_stub;
+  };
+  while (missing < FIRST_GEF && Bound(missing)) ++missing;
+  if (missing == FIRST_GEF) missing = 4020;
   char name[48];
   Log_capture(true);
   Log_capture_take();
-  EXPECT_EQ(moi_table[Moi_slot_index(missing)].vif(missing), 1);  // shown
-  moi_table[Moi_slot_index(missing)].vif(missing);
+  EXPECT_EQ(Vif_stub(missing), 1);  // shown
   EXPECT_EQ(Log_capture_take(),
             std::string("Screen function ") + Get_moi_name(name, missing) + " not built yet\n");
   moi_table[Moi_slot_index(7864)].fn(7864);  // an exit id without a function
@@ -138,8 +144,8 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "LIS_NOT_SET_ACTIVE has no texts"},
       {"phrases.tbl", "\"Relay %c\" // chosen", "\"[FPH 2800]\" // chosen",
        "a stored default copies phrase n2800, which has no English text"},
-      {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "VIF_n4673  GEF_Get_mmi_fld  PUF",
-       "VIF_n4673 runs the stand-in: no function is bound to id 4673"},
+      {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "GEF_n5374  PUF",
+       "GEF_n5374 runs the stand-in: no function is bound to id 5374"},
       // A board-point map's element is a board point's index, not a value.
       {"screens/01-1034.scr",
        "p=dbsy_anlg_si_bdpt_num b=rfcd_dsch_psi o=0000 d=auto  VIF_Cond_cntl_not_dropleg_or_avg  "

@@ -125,6 +125,9 @@ TEST_F(Refresh, StatusLineByWatchOption) {
   screen_state.alt_watch_option = -3;
   Refresh_screen();
   EXPECT_EQ(Row(0).substr(0, 18), "00-0001G Main Menu");
+  Go(60002);  // the clock: a screen of the supervisor levels
+  EXPECT_EQ(Row(0).substr(0, 8), "06-0002*") << Row(0);
+  Go(1);
   screen_state.alt_watch_option = -2;
   Refresh_screen();
   EXPECT_EQ(Row(0).substr(13, 13), "00-0001 (GEN)");

@@ -169,7 +169,8 @@ TEST_F(Meters, LoadMessageToTheDemandTask) {
   Send_start(DEML_TASK_ID);
   Run_seconds(1);
   Pulse_meter(1, 1, 1000);  // window 1: 4 slots
-  Db_putval(1, dlim_use_emon);
+  Db_raw_put(emon_num_of_meters, 1);
+  ASSERT_EQ(Db_putval(1, dlim_use_emon), DB_AOK);
   Count(1, 0);
   // 5 pulses of 1 kWh per 15 s sample: readings (kW x 10) 0, 3000, 6000,
   // 9000, 12000 as the window fills. The demand task drops the first, warms

@@ -287,11 +287,11 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        6,
        " Supply Air 1-1   00-0.0",
        "01-2 used by SI Return Air 1-1"},
-      // A rooftop controller's CO2 sensor on its third input (only the
-      // second takes it), then on the second.
+      // A rooftop controller's CO2 sensor on its second input, then on its
+      // third (only the second takes it).
       {"CO2 on input 3",
        Unit("2"),
-       At(11, 22) + Type(7, 6, "9") + Type(6, 6, "9"),
+       At(11, 22) + Type(6, 6, "9") + Type(7, 6, "9"),
        Get(rtc_si3_type_cfg, "1") + Get(rtc_si2_type_cfg, "1"),
        {Got(rtc_si3_type_cfg, "1", "6"), Got(rtc_si2_type_cfg, "1", "9")},
        7,

@@ -54,15 +54,19 @@ TEST_F(Hvac_screens_run, TheHvacIconOfAUnitWithoutAirHandlersOpensTheConfigurati
   }
 }
 
+// Until the HVAC task has run the unit (the control tasks start with the
+// field network) the unit waits; then its line shows its state.
 TEST_F(Hvac_screens_run, UnitListShowsNameStateAndTemperature) {
   int code;
   const std::string out =
-      Run(Unit("0") + Put(hvac_status, "1", "4") + Put(hvac_calc_cool_temp, "1", "72.0") +
-              "KEY RIGHT ENTER; SCREEN DUMP a; LOGOFF",
+      Run(Unit("0") + "KEY RIGHT ENTER; SCREEN DUMP a; STARTH; WAIT 5; " +
+              Put(hvac_status, "1", "4") + Put(hvac_calc_cool_temp, "1", "72.0") +
+              "KEY HOME; KEY RIGHT ENTER; SCREEN DUMP b; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "02-0001") << out;
-  const std::string line = Row(out, 5);
+  EXPECT_NE(Row(out, 5).find("AHU-1       Waits for rescan"), std::string::npos) << out;
+  const std::string line = Row(out, 5, 1);
   EXPECT_NE(line.find("AHU-1"), std::string::npos) << out;
   EXPECT_NE(line.find("System Satisfied"), std::string::npos) << out;
   EXPECT_NE(line.find("72.0°F"), std::string::npos) << out;

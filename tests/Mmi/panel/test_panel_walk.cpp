@@ -253,6 +253,21 @@ TEST(Panel_walk, EveryStopReachedByKeys) {
   }
   std::cout << " screens reached, " << keys << " keys tried\n";
   EXPECT_GT(reached, 0u);
+  // The HVAC menu's Status, Settings, Schedules and Service lines open the
+  // pages of the unit whose line the cursor left by Right: the keys reach
+  // each kind from the menu (which unit they show, a scenario test reads).
+  const int32_t hvac_pages[] = {20131, 20102, 20103, 20501};
+  for (const walked_unit& u : units) {
+    if (u.fixture.name != "store") continue;
+    for (int32_t page : hvac_pages) {
+      const auto at = u.out.reached.find(page);
+      if (at == u.out.reached.end())
+        ADD_FAILURE() << "store: the keys do not reach " << Screen_name(page);
+      else if (at->second.find("> " + Screen_name(20001) + " >") == std::string::npos)
+        ADD_FAILURE() << "store: " << Screen_name(page) << " is reached by keys only by "
+                      << at->second << ", not from the HVAC menu";
+    }
+  }
 }
 
 }  // namespace
