@@ -287,6 +287,11 @@ void Timer_message(int id) {
   }
 }
 
+// What a failed reply put on the message line, until the next key: the
+// screen's own re-read after it (a rebuilt page reads its node again) says
+// no success over it.
+char standing_failure[sizeof edit_state.msg_line.text] = "";
+
 void Reply_failed(const msg_buf* m) {
   node_request& r = node_reply_state.mmi_node_request;
   Log_printf("MMI Bad In: fc=%d #=%d s=%d rc=%d l=%d\n", Fc_wire(m->fc), m->trans, m->sndr,
@@ -297,6 +302,7 @@ void Reply_failed(const msg_buf* m) {
   if (text.rfind("Error", 0) == 0 && text.find("timed out") != std::string::npos)
     Show_phrase_msg(r.timeout_phrase);
   else Show_phrase_msg(r.error_phrase);
+  snprintf(standing_failure, sizeof standing_failure, "%s", edit_state.msg_line.text);
   if (r.action == NODE_ACTION_NEXT) Node_init_step_failed();
   else Set_mmi_comm_flags('*', 0);
   if (r.action == NODE_ACTION_STORE) Node_read_failed();
@@ -313,7 +319,8 @@ void Reply_matched(const msg_buf* m) {
     Reply_failed(m);
     return;
   }
-  if (r.success_phrase) Show_phrase_msg(r.success_phrase);
+  if (standing_failure[0] && r.action == NODE_ACTION_STORE) Show_msg(standing_failure);
+  else if (r.success_phrase) Show_phrase_msg(r.success_phrase);
   Set_mmi_comm_flags(0, node_reply_state.mmi_comm_run_enter);
   if (r.action == 1) {
     screen_state.mmi_comm_reread_timer = r.reread;
@@ -554,7 +561,10 @@ void Mmi_task(msg_buf* msg) {
       if (screen_state.mmi_init_counter < 2) Start_mmi();
       break;
     case MSG_TIMER: Timer_message(msg->timer); break;
-    case MSG_KEY: Key_message(msg->word2 & 0xFF); break;
+    case MSG_KEY:
+      standing_failure[0] = '\0';
+      Key_message(msg->word2 & 0xFF);
+      break;
     case MSG_DATA: Data_message(msg); break;
     default: break;
   }

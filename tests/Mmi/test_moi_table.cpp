@@ -107,7 +107,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/01-0218.scr", "s01-0218.001", "s01-0218.000",
        "01-0218.scr:40: initial field 0 is no cursor stop"},
       {"screens/02-0001.scr", "d=255,11,255,13", "d=255,11,255,255",
-       "02-0001.scr:25: the arrow keys do not reach cursor stop 13"},
+       "02-0001.scr:26: the arrow keys do not reach cursor stop 13"},
       // A link into a column of rows its count hides: the defrost start times
       // lost while fewer than seven a day are set.
       {"screens/01-0218.scr", "p=rfct_defr_interval b=0000 o=0000 d=auto",

@@ -59,8 +59,9 @@ std::string Visit() {
   // "Relay Outputs" (02-1009): the fan, cooling 1 and 2, heating 1 and 2;
   // "Sensor Inputs" (02-1010): return, supply and zone.
   k += Keys("UP UP RIGHT ENTER") + Type("011") + Type("012") + Type("013") + Type("014") +
-       Type("015") + Keys("ESC");
-  k += Keys("DOWN ENTER") + Type("021") + Type("022") + Type("023") + Keys("ESC");
+       Type("015") + "SCREEN DUMP relays; " + Keys("ESC");
+  k += Keys("DOWN ENTER") + Type("021") + Type("022") + Type("023") + "SCREEN DUMP sensors; " +
+       Keys("ESC");
   // HVAC, the unit's line: Right to its Status, Down to its Settings
   // (02-0102): cooling targets 75.0 and 77.0; PgDn (02-0202): heating 68.0
   // and 66.0.
@@ -77,7 +78,7 @@ std::string Visit() {
   // History, "Setup History Datapoints", "Sensor Inputs" (09-0411): the zone
   // temperature sampled at rate 3.
   k += Keys("HOME DOWN RIGHT RIGHT ENTER") + Down(4, "ENTER") + Keys("DOWN ENTER") +
-       Keys("DOWN DOWN") + Type("3");
+       Keys("DOWN DOWN") + Type("3") + "SCREEN DUMP history; ";
   // All Menus, Store Info, "Date and Time" (06-0002): 06/02/26 09:00:00 PM.
   k += Keys("HOME DOWN DOWN ENTER") + Down(7, "ENTER") + Down(12, "ENTER") +
        Type("060226090000", "DOWN");
@@ -85,6 +86,8 @@ std::string Visit() {
   // rescan, 1 to go on.
   k += Keys("HOME DOWN DOWN ENTER") + Down(9, "ENTER") + Down(4, "ENTER") + Keys("ENTER") +
        Down(4, "ENTER") + Keys("\"1\"") + Keys("HOME");
+  // After the rescan: the HVAC menu.
+  k += Keys("RIGHT ENTER") + "SCREEN DUMP hvac; ";
   return k;
 }
 
@@ -135,7 +138,8 @@ TEST_F(Hvac_site_run, AnHvacAndEnergySiteSetUpByTheKeypadAloneRunsItsNight) {
       Getf(hvcl_target, "1 1") + Getf(hvcl_target, "1 2") + Getf(hvht_aux_target, "1 1") +
       Getf(hvht_aux_target, "1 2") + Get(emon_num_of_meters, "") + Get(dlim_use_emon, "") +
       Get(dlim_normal_num_of_steps, "") + "GETS " + std::to_string(comm_phone_number) + " 1; " +
-      Get(comm_phone_sched_type, "1 1");
+      Get(comm_phone_sched_type, "1 1") + Get(hist_num_of_ldps, "") + Get(hist_ldp_samp_rate, "1") +
+      Get(hist_ldp_param_num, "1");
   // From 9:00 PM: 9:54 and 10:04, then 6:14 AM; the zone at 60 °F, 6:34.
   const std::string night = std::string(SENSORS) + "WAIT 3240; " + States() + "WAIT 600; " +
                             States() + "WAIT 29400; " + States() +
@@ -154,6 +158,30 @@ TEST_F(Hvac_site_run, AnHvacAndEnergySiteSetUpByTheKeypadAloneRunsItsNight) {
         Is(emon_num_of_meters, "", "1"), Is(dlim_use_emon, "", "1"),
         Is(dlim_normal_num_of_steps, "", "2"), Is(comm_phone_number, "1", "5552368\\0")})
     EXPECT_NE(out.find(v), std::string::npos) << v << "\n" << out.substr(out.size() / 2);
+  // The relays and sensors at their addresses; the zone temperature logged
+  // at rate 3, the one point of the history; after the rescan the unit's
+  // line shows its state, no longer waiting.
+  const struct {
+    int dump, row;
+    const char* text;
+  } rows[] = {
+      {0, 4, " Fan RTU 1        01-1 "},
+      {0, 6, " Cool 1-1         01-2 "},
+      {0, 8, " Cool 1-2         01-3 "},
+      {0, 10, " Aux Heat 1-1     01-4 "},
+      {0, 12, " Aux Heat 1-2     01-5 "},
+      {1, 4, " Return Air 1-1   02-1 "},
+      {1, 6, " Supply Air 1-1   02-2 "},
+      {1, 8, " Zone Temp 1-1    02-3 "},
+      {2, 5, " Zone Temp 1-1                      3"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(Row(out, r.row, r.dump).substr(0, std::string(r.text).size()), r.text) << out;
+  EXPECT_EQ(Row(out, 0, 3).substr(0, 7), "02-0001") << out;
+  EXPECT_EQ(Row(out, 5, 3).substr(0, 12), "Unit 1      ") << out;
+  EXPECT_EQ(Row(out, 5, 3).find("Waits for rescan"), std::string::npos) << out;
+  EXPECT_NE(out.find(Is(hist_num_of_ldps, "", "1")), std::string::npos) << out;
+  EXPECT_NE(out.find(Is(hist_ldp_samp_rate, "1", "3")), std::string::npos) << out;
   // The destination's first schedule: the kind after "Not used".
   EXPECT_NE(out.find("(" + std::to_string(comm_phone_sched_type) + ",1,1) = 1"), std::string::npos)
       << out;

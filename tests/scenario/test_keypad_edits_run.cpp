@@ -7,6 +7,7 @@
 // rescan and its pages say where that is; meters are counted and demand
 // limiting keeps its meter and shares in order.
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -98,6 +99,55 @@ TEST_F(Keypad_edits_run, ANumberIsTypedWithinItsLimitsAndTheLineSaysThem) {
   EXPECT_NE(out.find(Got("GETI", dlim_restart_under_pct, "", "80")), std::string::npos) << out;
 }
 
+// A target typed on a unit that shows °C or bar is stored in the unit's own
+// units (tenths of °F, psi), and the limits a typed number is held to are the
+// parameter's range in the display's units: the circuit's target (-99.0 to
+// 150.0 °F) takes -72.8 to 65.5 °C, so "1600" keeps 60.0 °C, 140.0 °F.
+TEST_F(Keypad_edits_run, ATargetTypedInCelsiusOrBarIsStoredInFahrenheitOrPsi) {
+  // From the main menu: Refrigeration, the rack (01-0002), "Condenser"
+  // (01-0301) and its "Settings" (01-0303), the cursor on the target.
+  const std::string to_condenser_settings = "KEY HOME ENTER; WAIT 1; KEY ENTER; WAIT 1; " +
+                                            Keys("DOWN DOWN DOWN DOWN DOWN DOWN ENTER") +
+                                            Keys("DOWN DOWN DOWN DOWN DOWN ENTER");
+  const struct {
+    int32_t units;  // the display's unit parameter
+    const char* unit;
+    std::string to;  // keys to the target's field
+    const char* typed;
+    int32_t pnum;
+    const char* ix;
+    int row;  // the target's row
+    const char *shown, *limits, *stored;
+  } cases[] = {
+      {syst_mmiunits_temp, "4", TO_CIRCUIT_SETTINGS, "30", rfct_target_temp, "1 1", 5, "3.0", "",
+       "37.4"},
+      {syst_mmiunits_temp, "4", TO_CIRCUIT_SETTINGS, "1600", rfct_target_temp, "1 1", 5, "60.0",
+       "Limits -72.8..65.5", "140.0"},
+      {syst_mmiunits_pres, "2", to_condenser_settings, "120", rfcd_target_dsch_psi_sp, "1", 3,
+       "12.0", "", "174.0"},
+  };
+  for (const auto& c : cases) {
+    Remove_test_dir(dir);
+    SetUp();
+    const std::string out =
+        Run_ok(Store() + "PUT " + std::to_string(c.units) + " = " + c.unit + "; " + LOGIN + c.to +
+               "KEY \"" + c.typed + "\"; WAIT 1; SCREEN DUMP a; " + Keys("ENTER") +
+               "SCREEN DUMP b; " + Get("GETF", c.pnum, c.ix) + "LOGOFF");
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 2), "01") << out;
+    EXPECT_EQ(Row(out, 23, 0).substr(0, std::string(c.limits).size()), c.limits) << c.typed << out;
+    const std::string row = Row(out, c.row, 1);
+    EXPECT_EQ(row.substr(row.find_last_not_of(' ') - std::string(c.shown).size() + 1,
+                         std::string(c.shown).size()),
+              c.shown)
+        << c.typed << out;
+    std::string ix = c.ix;
+    for (char& ch : ix)
+      if (ch == ' ') ch = ',';
+    EXPECT_NE(out.find(Got("GETF", c.pnum, ix, c.stored) + "\n"), std::string::npos)
+        << c.typed << out;
+  }
+}
+
 // A heating target above cooling shows the warning a user's change gets, as
 // the same change by PUT does.
 TEST_F(Keypad_edits_run, AKeypadEditGetsTheWarningOfAUsersChange) {
@@ -139,27 +189,35 @@ TEST_F(Keypad_edits_run, MetersAreCountedAndDemandLimitingKeepsItsOrder) {
   EXPECT_NE(out.find(Got("GETI", dlim_use_emon, "", "3")), std::string::npos) << out;
 }
 
-// The HVAC menu: each unit row's Right leads to Status, Down to Settings,
-// both for the unit of that row.
+// The HVAC menu: each unit line's Right leads to Status, and Down from there
+// to Settings, Schedules and Service, each for the unit of that line (the
+// lines a unit has no page for stay on the menu); the foot says so.
 TEST_F(Keypad_edits_run, TheHvacMenusLinesActOnTheUnitChosen) {
   const struct {
-    const char* down;
-    const char* unit;
-  } rows[] = {{"", "RTU-1"}, {"DOWN ", "AHU-1"}};
-  std::string keys = Store() + LOGIN;
-  for (const auto& r : rows)
-    keys += std::string("KEY HOME RIGHT ENTER; WAIT 1; KEY ") + r.down +
-            "RIGHT ENTER; WAIT 1; SCREEN DUMP s; KEY ESC; WAIT 1; KEY DOWN ENTER; WAIT 1; "
-            "SCREEN DUMP t; ";
+    const char* down;  // from the first unit line to the unit's
+    const char* line;  // from Status to the line
+    const char *screen, *unit;
+  } cases[] = {
+      {"", "", "02-0131", "RTU-1"},
+      {"", "DOWN ", "02-0132", "RTU-1"},
+      {"", "DOWN DOWN DOWN ", "02-0501", "RTU-1"},
+      {"DOWN ", "", "02-0101", "AHU-1"},
+      {"DOWN ", "DOWN ", "02-0102", "AHU-1"},
+      {"DOWN ", "DOWN DOWN ", "02-0103", "AHU-1"},
+      {"DOWN ", "DOWN DOWN DOWN ", "02-0106", "AHU-1"},
+      {"DOWN DOWN ", "DOWN ", "02-0202", "AHU-2"},
+  };
+  std::string keys = Store() + LOGIN + "KEY HOME RIGHT ENTER; WAIT 1; SCREEN DUMP menu; ";
+  for (const auto& c : cases)
+    keys += std::string("KEY HOME RIGHT ENTER; WAIT 1; KEY ") + c.down + "RIGHT " + c.line +
+            "ENTER; WAIT 1; SCREEN DUMP s; ";
   const std::string out = Run_ok(keys + "LOGOFF");
-  for (int i = 0; i < 2; i++) {
-    const std::string unit = rows[i].unit;
-    EXPECT_NE(Row(out, 2, 2 * i).find(unit), std::string::npos) << unit << " status\n" << out;
-    EXPECT_NE(Row(out, 2, 2 * i + 1).find(unit), std::string::npos) << unit << " settings\n" << out;
-    EXPECT_EQ(Row(out, 1, 2 * i + 1).find("Settings") != std::string::npos ||
-                  Row(out, 1, 2 * i + 1).find("Cooling") != std::string::npos,
-              true)
-        << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "02-0001") << out;
+  EXPECT_EQ(Row(out, 21), " Right on a unit: lines above for it    ") << out;
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const auto& c = cases[i];
+    EXPECT_EQ(Row(out, 0, i + 1).substr(0, 7), c.screen) << c.unit << " " << c.line << out;
+    EXPECT_NE(Row(out, 2, i + 1).find(c.unit), std::string::npos) << c.screen << "\n" << out;
   }
 }
 
@@ -189,6 +247,18 @@ TEST_F(Keypad_edits_run, RefusalsKeepTheCursorAndMessagesLastUntilTheNextPut) {
   EXPECT_EQ(Row(out, 0, 3).substr(0, 20), "06-0002* Store Clock") << out;
   ASSERT_EQ(Row(out, 0, 4).substr(0, 7), "01-0201") << out;
   EXPECT_EQ(Row(out, 3, 4).find("O -17.8°"), 23u) << out;
+}
+
+// A write the rooftop controller refuses says so, and the page's own read
+// of the controller after it does not cover the failure with a success.
+TEST_F(Keypad_edits_run, AWriteTheNodeRefusesIsNotCoveredByTheReadAfterIt) {
+  const std::string out =
+      Run_ok(Store() + LOGIN + "KEY HOME RIGHT ENTER; WAIT 1; " + Keys("RIGHT ENTER") +
+             "WAIT 3; SCREEN DUMP a; " + Keys("ENTER") + "WAIT 3; SCREEN DUMP b; LOGOFF");
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "02-0131") << out;
+  EXPECT_EQ(Row(out, 15, 1).substr(0, 18), " Clear Fan Lockout") << out;
+  EXPECT_NE(out.find("MMI Bad In: fc=254"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 23, 1).substr(0, 30), "Operation Failed. Input denied") << out;
 }
 
 // A new unit's air handler waits for the network rescan: the configuration

@@ -253,10 +253,11 @@ TEST(Panel_walk, EveryStopReachedByKeys) {
   }
   std::cout << " screens reached, " << keys << " keys tried\n";
   EXPECT_GT(reached, 0u);
-  // The HVAC menu's Status, Settings, Schedules and Service lines open the
-  // pages of the unit whose line the cursor left by Right: the keys reach
-  // each kind from the menu (which unit they show, a scenario test reads).
-  const int32_t hvac_pages[] = {20131, 20102, 20103, 20501};
+  // The HVAC menu's Status, Settings and Service lines open the pages of the
+  // unit whose line the cursor left by Right: the keys reach those of the
+  // store's first unit, a rooftop controller (which has no schedule page),
+  // from the menu (which unit each line shows, a scenario test reads).
+  const int32_t hvac_pages[] = {20131, 20132, 20501};
   for (const walked_unit& u : units) {
     if (u.fixture.name != "store") continue;
     for (int32_t page : hvac_pages) {
