@@ -344,6 +344,12 @@ bool Alarm_in_schedule(int r) {
                    Db_getval(syst_current_time));
 }
 
+bool Schedule_holds_now(int32_t on, int32_t off, int32_t days, int32_t holidays) {
+  const int32_t bit_day = Db_getval(syst_current_bit_day);
+  const bool day = (bit_day & 0xFF & days) != 0 || ((bit_day >> 8) & 0xFF & holidays) != 0;
+  return day && In_window(on, off, Db_getval(syst_current_time));
+}
+
 int Find_active_schedule(int32_t* ctx, int32_t count_pnum, int32_t on_pnum, int32_t off_pnum,
                          int32_t days_pnum, int32_t extra_days_pnum) {
   const int count = Db_getval(count_pnum, IDX_CTX, ctx);

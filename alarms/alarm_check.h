@@ -48,6 +48,11 @@ int32_t Alarm_tenths(double value);
 int Alarm_cycle_count(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
 // Whether now lies in the schedule window of configuration row r (0..499).
 bool Alarm_in_schedule(int r);
+// Whether a schedule holds now: today is one of its weekdays (days: bit 0
+// Sunday) or holidays (holidays: bit 0 holiday 1; on a holiday only these
+// count), and the time of day lies in [on, off) (hhmm; off before on runs
+// past midnight, on = off is the whole day).
+bool Schedule_holds_now(int32_t on, int32_t off, int32_t days, int32_t holidays);
 // First schedule 1..count whose day mask and on/off window hold now, 0 when
 // none. All parameters are read with the context ctx (s32 per dimension
 // kind), whose SCHED slot (the schedule parameter's last dimension) is set to

@@ -172,6 +172,23 @@ bool Has_due_rows(int d) {
 
 bool Waiting(int d) { return Db_getval(comm_phone_dial_delay, Db_dest(d)) != NO_WAIT; }
 
+// A destination's dial-out schedules: while any is in use (kind 1) the
+// destination is served only when one in use holds now; its due rows wait
+// for it. A destination without a schedule in use is served at any time.
+bool Schedule_open(int d) {
+  bool any = false;
+  for (int s = 1; s <= DIM_PNSCH; ++s) {
+    if (Db_getval(comm_phone_sched_type, Db_dest(d), s) != 1) continue;
+    any = true;
+    if (Schedule_holds_now(Db_getval(comm_phone_sched_start, Db_dest(d), s),
+                           Db_getval(comm_phone_sched_stop, Db_dest(d), s),
+                           Db_getval(comm_phone_sched_days, Db_dest(d), s),
+                           Db_getval(comm_phone_sched_hdays, Db_dest(d), s)))
+      return true;
+  }
+  return !any;
+}
+
 void Modem_failed(int event, int fault, bool wait) {
   Log_output_event(event);
   if (wait) Wait_before_serving(job.dest, MODEM_WAIT);
@@ -353,12 +370,12 @@ void Print_routing_tick() {
     Printer_output_event(PRINT_START_EVENT);
     return;
   }
-  if (Has_due_rows(DEST_PRINTER) && !Waiting(DEST_PRINTER)) {
+  if (Has_due_rows(DEST_PRINTER) && !Waiting(DEST_PRINTER) && Schedule_open(DEST_PRINTER)) {
     Gl_putval(2, comm_start_printing);
     return;
   }
   for (int d = 0; d < DEST_PRINTER; ++d) {
-    if (Waiting(d) || !Has_due_rows(d)) continue;
+    if (Waiting(d) || !Has_due_rows(d) || !Schedule_open(d)) continue;
     job.dest = d;
     Modem_output_event(DIAL_START_EVENT);
     return;

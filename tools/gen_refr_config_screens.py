@@ -205,13 +205,15 @@ def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, a
 
 def device_menu(s, addr, ext):
     """The bottom line of a generic device's configuration: copy, upload,
-    alarms, settings file, extended configuration."""
+    alarms, settings file, extended configuration, initialisation."""
     r = 22
     s.var(r, 0, 4, "ST", p=addr, stop=True, ids=["FPH_Copy", "ARF_set_copy_msg", scn(1204)])
     s.var(r, 5, 6, "ST", stop=True, ids=["FPH_Upload", "PUF_Upload_GN_parameters", "ARF_set_upload_msg"])
     s.var(r, 12, 6, "ST", stop=True, ids=["FPH_Alarms", "ARF_set_alarm_msg", scn(1077)])
     s.var(r, 19, 4, "ST", stop=True, ids=["FPH_File", "ARF_set_rw_cfg_msg", scn(1210)])
     s.var(r, 24, 8, "ST", stop=True, ids=["FPH_Extended", "ARF_set_ext_cfg_msg", scn(ext)])
+    # The initialisation list with this device marked.
+    s.var(r, 33, 4, "ST", stop=True, ids=["FPH_Init", "PUF_Set_init_check_flag", "ARF_set_download_msg", scn(1205)])
 
 
 def node_marks(s, gef, puf, when=None):

@@ -104,6 +104,25 @@ const one_for_rows* Was_one_for_rows(const db_stream* s, const parm_def& d) {
   return nullptr;
 }
 
+// Rows that earlier databases kept as one text for every destination and
+// schedule (the dial-out schedules' times and masks): a text of the row's
+// form loads into each element; any other text leaves the defaults.
+struct one_text_for_all {
+  int32_t pnum;
+  bool time;  // hhmm, or hh:mm; else a decimal number
+};
+constexpr one_text_for_all ONE_TEXT_FOR_ALL[] = {{comm_phone_sched_start, true},
+                                                 {comm_phone_sched_stop, true},
+                                                 {comm_phone_sched_days, false},
+                                                 {comm_phone_sched_hdays, false}};
+
+const one_text_for_all* Was_one_text_for_all(const db_stream* s, const parm_def& d) {
+  if (s->dtype != ST_STRING || s->ndims != 0 || d.ndims == 0) return nullptr;
+  for (const one_text_for_all& o : ONE_TEXT_FOR_ALL)
+    if (o.pnum == d.pnum) return &o;
+  return nullptr;
+}
+
 // A text of digits (blanks around them allowed, at most 9 digits) as its
 // number; false for anything else, an empty text included.
 bool Decimal_text(const uint8_t* t, int n, int64_t* out) {
@@ -118,6 +137,33 @@ bool Decimal_text(const uint8_t* t, int n, int64_t* out) {
   while (i < n && t[i] == ' ') ++i;
   if (digits == 0 || (i < n && t[i] != 0)) return false;
   *out = v;
+  return true;
+}
+
+// A time of day as hhmm: "hhmm" or "h:mm"/"hh:mm" (blanks around allowed),
+// hours below 24 and minutes below 60; false for anything else.
+bool Time_text(const uint8_t* t, int n, int64_t* out) {
+  char c[24];
+  int k = 0;
+  for (int i = 0; i < n && t[i] && k < 23; ++i)
+    if (t[i] != ' ') c[k++] = static_cast<char>(t[i]);
+  c[k] = 0;
+  int64_t h = 0, m = 0;
+  const char* colon = std::strchr(c, ':');
+  if (colon) {
+    const int hl = static_cast<int>(colon - c);
+    if (!Decimal_text(reinterpret_cast<const uint8_t*>(c), hl, &h) || hl > 2 ||
+        std::strlen(colon + 1) != 2 ||
+        !Decimal_text(reinterpret_cast<const uint8_t*>(colon + 1), 2, &m))
+      return false;
+  } else {
+    int64_t x = 0;
+    if (!Decimal_text(reinterpret_cast<const uint8_t*>(c), k, &x)) return false;
+    h = x / 100;
+    m = x % 100;
+  }
+  if (h > 23 || m > 59) return false;
+  *out = h * 100 + m;
   return true;
 }
 
@@ -470,6 +516,13 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
   if (!Is_text_type(Stream_type_of(d.dtype))) {
     // A row that was text and is now a number keeps a stored decimal text.
     int64_t x = 0;
+    if (const one_text_for_all* o = Was_one_text_for_all(s, d)) {
+      const bool ok = o->time ? Time_text(elem, s->esize, &x) : Decimal_text(elem, s->esize, &x);
+      int32_t n = 1;
+      for (int k = 0; k < d.ndims; ++k) n *= dim_defs[d.dims[k]].bound;
+      for (int32_t k = 0; k < n; ++k) Store_number_into(s, d, k, x, !ok);
+      return;
+    }
     if (s->dtype == ST_STRING && Was_text(d.pnum) && Decimal_text(elem, s->esize, &x))
       Store_number_into(s, d, e, x, false);
     else Store_number_into(s, d, e, 0, true);

@@ -130,6 +130,7 @@ void Dynlist_bp(int) { edit_state.dynlist_func = Bdpt_list_callback; }
 void Dynlist_despht(int) { edit_state.dynlist_func = Despht_list_callback; }
 void Dynlist_lite(int) { edit_state.dynlist_func = Lite_list_callback; }
 void Dynlist_dir_result(int) { edit_state.dynlist_func = Dir_result_callback; }
+void Dynlist_cfg_device(int) { edit_state.dynlist_func = Cfg_device_callback; }
 void hvac_humidity(int) { edit_state.dynlist_func = Humidity_list_callback; }
 
 // Rooftop controllers offer only the two dehumidification types they run.

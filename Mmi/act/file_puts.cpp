@@ -9,6 +9,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/file_names.h"
@@ -175,6 +176,16 @@ void Put_cfg_filename(int) {
   char name[MMI_FILEPATH_SIZE] = "";
   if (v > 0 && v <= Db_getval(octl_dir_result_num, col)) Db_gets(name, octl_dir_result, v, col);
   Set_filepath(name[0] ? name : Get_phrase(FPH_None_2241));
+}
+
+// The generic device of the device settings file: its node and slot become
+// the context, and the page lists the settings files of its kind anew.
+void Put_cfg_device(int) {
+  const int32_t node = Value();
+  const int32_t slot = node >= 1 && node <= DIM_OCTL ? Db_getval(octl_generic_file_idx, node) : 0;
+  edit_state.cur_dim[DK_OCTL] = node >= 1 && node <= DIM_OCTL ? node : 0;
+  edit_state.cur_dim[DK_DFILE] = slot;
+  Raise_refresh(4);
 }
 
 void clear_file_error(int) { Gl_putval(0, syst_file_err, 1); }

@@ -730,6 +730,46 @@ int Evap_device_at(int i) {
 
 }  // namespace
 
+// A generic device by its address and name ("None" for node 0).
+void Cfg_device_line(int node, char* out, int size) {
+  if (node < 1 || node > GN_NODE_COUNT) {
+    std::snprintf(out, static_cast<size_t>(size), "%s", Get_phrase(FPH_None));
+    return;
+  }
+  bp_addr a{};
+  Db_bp_from_bpidx(&a, PT_GN, node);
+  char name[24] = "";
+  Db_gets(name, octl_description, node, 1);
+  if (!name[0]) Db_gets(name, octl_name, IDX_BPINDEX, node);
+  std::snprintf(out, static_cast<size_t>(size), "%s - %s", Db_bp_text(&a), name);
+}
+
+// The generic devices with a description (a slot), in node order, after
+// "None"; the value of an entry is its node.
+void Cfg_device_callback(int phase) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  if (phase == DYNLIST_SETUP) {
+    edit_state.dynlist_width = f->width;
+    int n = 0;
+    edit_state.dynlist_vals[n++] = 0;
+    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++) {
+      bp_addr a{};
+      if (Gn_slot_of(node) >= 0 && Db_bp_from_bpidx(&a, PT_GN, node))
+        edit_state.dynlist_vals[n++] = node;
+    }
+    edit_state.dynlist_count = n;
+    Select_value(edit_state.edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
+    Write_lines([](int item, char* out) {
+      Cfg_device_line(
+          item >= 0 && item < edit_state.dynlist_count ? edit_state.dynlist_vals[item] : 0, out,
+          LINE);
+    });
+  }
+}
+
 void Evaps_list_callback(int phase) {
   const v_fld* f = edit_state.global_v_fld;
   if (!f) return;

@@ -19,6 +19,10 @@ void Gn_plist_callback(int phase);
 void Gn_bdpt_callback(int phase);
 void Gn_monitor_bdpt_callback(int phase);
 void Evaps_list_callback(int phase);
+// The described generic devices a device settings file is written from or
+// read into, and a device's line ("None" for node 0).
+void Cfg_device_callback(int phase);
+void Cfg_device_line(int node, char* out, int size);
 // A calculated point: a free point number, its units and style, and the
 // cells of its formula lines (Mmi/edit/dynlist_cal.cpp).
 void Cal_formula_callback(int phase);

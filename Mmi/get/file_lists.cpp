@@ -6,10 +6,13 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/dynlist_callbacks.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_load.h"
 #include "devices/tagged_text.h"
@@ -190,4 +193,14 @@ void Get_cfg_filename(int) {
              Get_phrase(FPH_None));
   Set_fld_text(screen_state.lists.mmi_filepath);
   Set_fld_int(r, false);
+}
+
+// The generic device a settings file is written from or read into: the
+// context's node, by its address and name; "None" while no node is chosen.
+void Get_cfg_device(int) {
+  const int32_t node = edit_state.cur_dim[DK_OCTL];
+  char t[sizeof edit_state.fld_val_buf.text];
+  Cfg_device_line(node, t, sizeof t);
+  Set_fld_text(t);
+  Set_fld_int(node >= 1 && node <= DIM_OCTL ? node : 0, false);
 }

@@ -199,31 +199,6 @@ void Bp_fld(int32_t list) {
 
 void Get_bp_fld(int) { Bp_fld(list_mmi_bp); }
 
-// Row r of the points of an invalid I/O setup: the sensor inputs found (the
-// list of list_mmi_bp), then the on/off inputs (list_bpindex); the field's
-// b picks the point's name (1), its address (2) or its kind (3).
-void Get_invalid_io_point(int) {
-  const v_fld* f = Fld();
-  if (!f) return;
-  const int32_t r = Fld_row(), na = Db_getval(list_mmi_bp, 1), nd = Db_getval(list_bpindex, 1);
-  const bool analog = r <= na;
-  const int32_t k = analog ? r : r - na;
-  if (r < 1 || k > (analog ? na : nd)) return Set_fld_text("");
-  const int32_t b = Db_getval(analog ? list_mmi_bp : list_bpindex, k + 1);
-  switch (f->bnum) {
-    case 1: {
-      char t[FLD_TEXT_READ] = "";
-      Db_gets(t, analog ? anlg_name : digi_name, IDX_BPINDEX, b);
-      Set_fld_text(t);
-      break;
-    }
-    case 2:
-      Set_fld_int(Db_getval(analog ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num, IDX_BPINDEX, b),
-                  true);
-      break;
-    default: Set_fld_text(Get_phrase(analog ? FPH_Frz_Sensor_Input : FPH_Frz_On_Off_Input)); break;
-  }
-}
 void Get_bp_fld2(int) { Bp_fld(list_mmi_bp2); }
 
 // The address of the board point that the field's map parameter (bnum)

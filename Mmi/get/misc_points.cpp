@@ -353,8 +353,11 @@ void Get_bp_type_fid(int) {
   bp_addr a{};
   const int32_t code =
       Db_getval(p.analog ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num, IDX_BPINDEX, p.k);
-  if (Db_bp_from_code(&a, p.analog ? PT_SI : PT_OI, code) && a.kind <= 16)
-    Set_fld_text(Get_list_phrase(LIS_NODE_TYPE_ABBREV, a.kind));
+  // A point of a node type the list has no text for (an I/O module's
+  // channel) shows the type of the point itself.
+  if (Db_bp_from_code(&a, p.analog ? PT_SI : PT_OI, code))
+    Set_fld_text(Get_list_phrase(LIS_NODE_TYPE_ABBREV,
+                                 a.kind <= 16 ? a.kind : Pt_row(p.analog ? PT_SI : PT_OI)));
 }
 
 void Get_ro_bpindex_run_today_hour(int) {

@@ -219,8 +219,10 @@ void Get_rack_string(int) {
   Title_width();
 }
 
+// The context's compressor; on a list row (o) the compressor of the row.
 void Get_compressor_num_string(int) {
-  Fld_printf("%s %d", Get_phrase(FPH_Compressor), static_cast<int>(edit_state.cur_dim[DK_CP]));
+  const int32_t cp = Fld_o() ? Fld_row() : edit_state.cur_dim[DK_CP];
+  Fld_printf("%s %d", Get_phrase(FPH_Compressor), static_cast<int>(cp));
   Title_width();
 }
 

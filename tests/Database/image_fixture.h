@@ -80,9 +80,10 @@ class ImageTest : public ::testing::Test {
       if ((is & IS_EACHROW) && Addr(r) > from_loc) each.push_back(r);
       if (r <= row || (is & (IS_HEAP | IS_FLASH | IS_NOSTORE | IS_EACHROW)) || Addr(r) == 0)
         continue;
-      const parm_def& d = parm_defs[r];
-      int32_t bytes = d.esize;
-      for (int k = 0; k < d.ndims; ++k) bytes *= dim_defs[d.dims[k]].bound;
+      // The row's size as the stored arrays give it (a test may have made
+      // an earlier row's attributes those of an older dictionary).
+      int32_t bytes = Db_raw_get(parm_esize, r + 1);
+      for (int32_t dim : {parm_dim1, parm_dim2, parm_dim3}) bytes *= Db_raw_get(dim, r + 1);
       moved.emplace_back(r, bytes);
     }
     for (int r : each) Set_addr(r, Addr(r) - gap);

@@ -535,6 +535,58 @@ TEST_F(StartupTest, OneNumberBecomesTheAddressOfEachNetworkDestination) {
   EXPECT_STREQ(t, "10.0.0.17");
 }
 
+// A dial-out schedule's times and masks were one text each for every
+// destination and schedule: an image written so converts with a text of the
+// row's form (a time hhmm or hh:mm, a mask as a number) in each
+// destination's each schedule, any other text leaving the default, and each
+// destination's schedule is its own from then on.
+TEST_F(StartupTest, OneScheduleTextBecomesEachDestinationsSchedules) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const struct {
+    int32_t pnum;
+    const char* text;
+    int32_t want;
+  } rows[] = {{comm_phone_sched_days, "62", 62},
+              {comm_phone_sched_hdays, "all", 255},
+              {comm_phone_sched_start, "7:30", 730},
+              {comm_phone_sched_stop, "1800", 1800}};
+  // As the program before wrote them: one text of 16 bytes a row, so the
+  // static rows after each lay lower; from the last row back, and the texts
+  // once every row has its place.
+  for (int i = 3; i >= 0; --i) {
+    const int s = Row_from(rows[i].pnum);
+    ASSERT_EQ(parm_defs[s].pnum, rows[i].pnum);
+    ASSERT_FALSE(Dbm_is(s) & (IS_HEAP | IS_FLASH));
+    const parm_def& d = parm_defs[s];
+    ASSERT_EQ(d.ndims, 2);
+    const int32_t bytes = d.esize * dim_defs[d.dims[0]].bound * dim_defs[d.dims[1]].bound;
+    Db_raw_put(parm_is, (Dbm_is(s) & ~IS_DTYPE) | DT_STRING, s + 1);
+    Db_raw_put(parm_esize, 16, s + 1);
+    Db_raw_put(parm_dim1, 1, s + 1);
+    Db_raw_put(parm_dim2, 1, s + 1);
+    Lower_static_rows_after(s, bytes - 16);
+  }
+  for (const auto& r : rows) {
+    uint8_t* at = db_region + (Addr(Row_from(r.pnum)) - DB_SMEM_LOC + 256);
+    std::memset(at, 0, 16);
+    std::memcpy(at, r.text, std::strlen(r.text));
+  }
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  for (const auto& r : rows)
+    for (int d = 1; d <= 8; ++d)
+      for (int k = 1; k <= 3; ++k) ASSERT_EQ(Db_getval(r.pnum, d, k), r.want) << r.pnum << " " << d;
+  ASSERT_EQ(Db_putval(900, comm_phone_sched_start, 2, 3), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  EXPECT_EQ(Db_getval(comm_phone_sched_start, 2, 3), 900);
+  EXPECT_EQ(Db_getval(comm_phone_sched_start, 2, 2), 730);
+  EXPECT_EQ(Db_getval(comm_phone_sched_start, 3, 3), 730);
+}
+
 TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   // As the program before wrote it: info_runQX_test was 32 bytes, so the
   // static rows after it lay lower.

@@ -620,3 +620,31 @@ TEST_F(StreamLoad, LoadNotesTheStreamVersion) {
   }
   db_migrate_state.loaded_db_version = DB_VERSION;
 }
+
+// A settings file of a program that kept a dial-out schedule's times and
+// masks as one text each: a text of the row's form loads into every
+// destination's every schedule, any other text (or a value out of range)
+// leaves the default there.
+TEST_F(StreamLoad, OneScheduleTextLoadsIntoEveryDestinationsSchedules) {
+  const struct {
+    int32_t pnum;
+    const char* text;
+    int32_t want;
+  } cases[] = {{comm_phone_sched_start, "0800", 800},   {comm_phone_sched_start, " 8:05 ", 805},
+               {comm_phone_sched_start, "23:59", 2359}, {comm_phone_sched_start, "24:00", 0},
+               {comm_phone_sched_start, "7:5", 0},      {comm_phone_sched_start, "0860", 0},
+               {comm_phone_sched_stop, "1700", 1700},   {comm_phone_sched_stop, "", 0},
+               {comm_phone_sched_days, "62", 62},       {comm_phone_sched_days, "300", 127},
+               {comm_phone_sched_days, "Mon-Fri", 127}, {comm_phone_sched_hdays, "3", 3},
+               {comm_phone_sched_hdays, "-1", 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pnum << " \"" << c.text << '"');
+    Db_putval(1, c.pnum, 2, 2);  // what the unit held before
+    ASSERT_EQ(Load_stream(Object_stream({obj_parm{
+                              static_cast<uint16_t>(c.pnum), ST_STRING, 16, {}, {}, {c.text}}}),
+                          LOAD_ALL),
+              STREAM_END);
+    for (int d = 1; d <= 8; ++d)
+      for (int k = 1; k <= 3; ++k) ASSERT_EQ(Db_getval(c.pnum, d, k), c.want) << d << "/" << k;
+  }
+}

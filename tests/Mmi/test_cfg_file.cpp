@@ -1,5 +1,6 @@
 // Device settings files: the ".cfx" image byte by byte, a write read back,
-// what a node without an address gets, and the files and names refused.
+// what a node without an address gets, the files, names and devices refused
+// each for its own cause, and what the page's box says.
 #include <string>
 
 #include "Database/dimkinds.h"
@@ -134,19 +135,81 @@ TEST_F(CfgFile, RefusedFilesAndNamesChangeNothing) {
   Write_file(Path("none.cfx"), "just text\n");
   const struct {
     const char* name;
-  } cases[] = {
-      {"other.cfx"}, {"short.cfx"}, {"layout2.cfx"}, {"none.cfx"}, {"missing.cfx"},
-      {"../x"},      {"a/b.cfx"},   {"c:x.cfx"},     {""},         {"abcdefghijklmnopqrstu"}};
+    cfg_result why;
+  } cases[] = {{"other.cfx", CFG_OTHER_DEVICE},
+               {"short.cfx", CFG_NOT_SETTINGS},
+               {"layout2.cfx", CFG_NOT_SETTINGS},
+               {"none.cfx", CFG_NOT_SETTINGS},
+               {"missing.cfx", CFG_NOT_FOUND},
+               {"../x", CFG_BAD_NAME},
+               {"a/b.cfx", CFG_BAD_NAME},
+               {"c:x.cfx", CFG_BAD_NAME},
+               {"", CFG_BAD_NAME},
+               {"abcdefghijklmnopqrstu", CFG_BAD_NAME}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Read_cfg_file(9, SLOT, c.name), CFG_REFUSED) << c.name;
+    EXPECT_EQ(Read_cfg_file(9, SLOT, c.name), c.why) << c.name;
     EXPECT_EQ(Db_getval(octl_generic_value, 9, 1), 0) << c.name;
     EXPECT_EQ(Db_getval(almg_gn_action, 9, 1), 0) << c.name;
   }
-  EXPECT_EQ(Write_cfg_file(5, SLOT, "../x"), CFG_REFUSED);
+  EXPECT_EQ(Write_cfg_file(5, SLOT, "../x"), CFG_BAD_NAME);
   EXPECT_EQ(Read_file(dir + "/../x.cfx"), "");
   // A file of the right device with a long tail is read all the same.
   Write_file(Path("tail.cfx"), good + "more");
   EXPECT_EQ(Read_cfg_file(9, SLOT, "tail.cfx"), CFG_OK);
+}
+
+// A device is a generic node (1..120) whose slot (1..10) holds a loaded
+// description; a name, a node or a slot out of range is refused for that
+// cause, before any file is touched, whichever way the file goes.
+TEST_F(CfgFile, EachRefusalNamesItsOwnCause) {
+  Fill(5);
+  Db_puts("", octl_generic_device_id, 3);      // a slot without a description
+  Db_puts("none", octl_generic_device_id, 4);  // a description that did not load
+  const struct {
+    int node, slot;
+    const char* name;
+    cfg_result why;
+  } cases[] = {{0, SLOT, "site", CFG_NO_DEVICE},    {121, SLOT, "site", CFG_NO_DEVICE},
+               {-1, SLOT, "site", CFG_NO_DEVICE},   {5, 0, "site", CFG_NO_DESCRIPTION},
+               {5, 11, "site", CFG_NO_DESCRIPTION}, {5, 3, "site", CFG_NO_DESCRIPTION},
+               {5, 4, "site", CFG_NO_DESCRIPTION},  {5, SLOT, "../site", CFG_BAD_NAME},
+               {0, SLOT, "../site", CFG_BAD_NAME}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.node << "/" << c.slot << "/" << c.name);
+    EXPECT_EQ(Write_cfg_file(c.node, c.slot, c.name), c.why);
+    EXPECT_EQ(Read_file(Path("site.cfx")), "");
+    EXPECT_EQ(Read_cfg_file(c.node, c.slot, c.name), c.why);
+  }
+  // A name typed with the extension is written as typed.
+  ASSERT_EQ(Write_cfg_file(5, SLOT, "site.cfx"), CFG_OK);
+  EXPECT_EQ(Read_file(Path("site.cfx")), Expected(5));
+  EXPECT_EQ(Read_file(Path("site.cfx.cfx")), "");
+}
+
+// The page's device line shows the device in context by its address and
+// name ("None" without one); the device chosen there becomes the context with
+// its description slot.
+TEST_F(CfgFile, TheDeviceLineShowsAndChoosesTheDevice) {
+  for (int id : {GEF_Get_cfg_device, PUF_Put_cfg_device, ARF_Dynlist_cfg_device})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+  edit_state.cur_dim[DK_OCTL] = 0;
+  EXPECT_EQ(Get(GEF_Get_cfg_device), "None");
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+  Db_raw_put(dbsy_octl_gn_bdpt_num, 10, 4);  // node 4 at address 10
+  Db_puts("Case 4", octl_name, IDX_BPINDEX, 4);
+  Db_raw_put(octl_generic_file_idx, SLOT, 4);
+  edit_state.fld_val_buf.value = 4;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  Call_put_func(PUF_Put_cfg_device);
+  EXPECT_EQ(edit_state.cur_dim[DK_OCTL], 4);
+  EXPECT_EQ(edit_state.cur_dim[DK_DFILE], SLOT);
+  EXPECT_EQ(Get(GEF_Get_cfg_device), " 10 - Case 4");
+  EXPECT_EQ(edit_state.fld_val_buf.value, 4);
+  // "None" chosen: no device, no slot.
+  edit_state.fld_val_buf.value = 0;
+  Call_put_func(PUF_Put_cfg_device);
+  EXPECT_EQ(edit_state.cur_dim[DK_OCTL], 0);
+  EXPECT_EQ(edit_state.cur_dim[DK_DFILE], 0);
 }
 
 TEST_F(CfgFile, TheDirectionIsANumberOfZeroOrOne) {
@@ -184,7 +247,9 @@ TEST_F(CfgFile, TheBoxWritesReadsOrCancelsAndTellsTheOutcome) {
   File_fault_writes(0, 0);
   EXPECT_EQ(Msg(), Get_phrase(MPH_Operation_Failed));
   EXPECT_EQ(Read_file(Path("site.cfx")), old);
-  // Reading back.
+  // Reading back one of the files the page lists.
+  Db_puts("site.cfx", octl_dir_result, 1, 1);
+  Db_putval(1, octl_dir_result_num, 1);
   edit_state.cur_dim[DK_OCTL] = 9;
   std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath,
                 "site.cfx");
@@ -192,6 +257,46 @@ TEST_F(CfgFile, TheBoxWritesReadsOrCancelsAndTellsTheOutcome) {
   Answer_cfg_file('1');
   EXPECT_EQ(Msg(), Get_phrase(FPH_Operation_Successful));
   EXPECT_EQ(Db_getval(octl_generic_value, 9, 2), Db_getval(octl_generic_value, 5, 2));
+}
+
+// Every refusal of the box says its own cause on the message line: the
+// device first, then the name (a write) or a file the page lists (a read).
+TEST_F(CfgFile, TheBoxSaysWhyNothingWasDone) {
+  Fill(5);
+  Db_puts("", octl_generic_device_id, 3);
+  std::string other = Expected(5);
+  other.replace(15, 12, "XR60CX-5N0C1");
+  Write_file(Path("other.cfx"), other);
+  const char* listed[] = {"other.cfx", "gone.cfx"};
+  for (int k = 0; k < 2; k++) Db_puts(listed[k], octl_dir_result, k + 1, 1);
+  Db_putval(2, octl_dir_result_num, 1);
+  const struct {
+    int node, slot, write;
+    const char* name;
+    std::string msg;
+  } cases[] = {
+      {0, SLOT, 1, "site", "No device chosen"},
+      {0, SLOT, 0, "None", "No device chosen"},
+      {5, 3, 1, "site", "Device has no description"},
+      {5, 0, 0, "other.cfx", "Device has no description"},
+      {5, SLOT, 1, "a/b", "Not a plain file name"},
+      {9, SLOT, 0, "None", "Choose file..."},
+      {9, SLOT, 0, "site.cfx", "Choose file..."},  // not among the listed files
+      {9, SLOT, 0, "gone.cfx", "Operation Failed gone.cfx not found"},
+      {9, SLOT, 0, "other.cfx", "File is for another device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.node << "/" << c.slot << "/" << c.name);
+    edit_state.cur_dim[DK_OCTL] = c.node;
+    edit_state.cur_dim[DK_DFILE] = c.slot;
+    screen_state.lists.read_write = static_cast<uint8_t>(c.write);
+    std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "%s",
+                  c.name);
+    Answer_cfg_file('1');
+    EXPECT_EQ(Msg(), c.msg);
+    EXPECT_EQ(Db_getval(octl_generic_value, 9, 1), 0);
+  }
+  EXPECT_EQ(Read_file(Path("site.cfx")), "");
 }
 
 }  // namespace

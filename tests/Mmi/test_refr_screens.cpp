@@ -287,7 +287,7 @@ TEST_F(RefrScreens, StatusesShowEveryTextOfTheirLists) {
     const std::string row = Row(3), want = air[s % 7];
     EXPECT_EQ(row.substr(39 - want.size(), want.size()), want) << s << ": " << row;
     const std::string fans = Row(7), want_fan = fan[s];
-    EXPECT_EQ(fans.substr(20 - want_fan.size(), want_fan.size()), want_fan) << s << ": " << fans;
+    EXPECT_EQ(fans.substr(0, 4 + want_fan.size()), "  2 " + want_fan) << s << ": " << fans;
   }
   const char* const condenser[] = {
       "Maintaining Capacity",   "At Min Capacity",    "Decreasing Capacity",

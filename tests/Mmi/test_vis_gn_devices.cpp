@@ -231,7 +231,9 @@ TEST_F(VisGnDevices, InvalidIoSetupIgnoresTheLowChannels) {
 
 // The invalid I/O setup page lists what its enter function finds: the
 // sensor inputs, then the on/off inputs, each row the point's name, address
-// and kind; the rows end with the points.
+// and the type of its node (the page's value functions; a module's channel
+// shows its point's type, the list naming no module type); the rows end
+// with the points.
 TEST_F(VisGnDevices, InvalidIoSetupPageListsThePointsFound) {
   constexpr int node = 7, board = 1;
   Db_raw_put(ndb_rco_module_index, 2, node, board);
@@ -253,17 +255,17 @@ TEST_F(VisGnDevices, InvalidIoSetupPageListsThePointsFound) {
   Db_raw_put(list_bpindex, 0, 1);
   Call_enter_func(ENF_Init_invalid_points);
   const struct {
-    int row, b;
+    int row, gef;
     std::string text;
     int value;
-  } cases[] = {{1, 1, "Probe X", 0}, {1, 2, "", si}, {1, 3, "Sensor Input", 0},
-               {2, 1, "Door X", 0},  {2, 2, "", oi}, {2, 3, "On/Off Input", 0}};
+  } cases[] = {{1, GEF_Get_bp_name_fid, "Probe X", 0}, {1, GEF_Get_bp_pt_fid, "", si},
+               {1, GEF_Get_bp_type_fid, "SI", 0},      {2, GEF_Get_bp_name_fid, "Door X", 0},
+               {2, GEF_Get_bp_pt_fid, "", oi},         {2, GEF_Get_bp_type_fid, "OI", 0}};
   for (const auto& c : cases) {
     EXPECT_TRUE(Row(VIF_Have_a_bdpt, 1, c.row)) << c.row;
-    fld.bnum = static_cast<uint16_t>(c.b);
-    const std::string t = Get(GEF_Get_invalid_io_point);
-    if (c.b == 2) EXPECT_EQ(edit_state.fld_val_buf.value, c.value) << c.row;
-    else EXPECT_EQ(t, c.text) << c.row << "/" << c.b;
+    const std::string t = Get(c.gef);
+    if (c.gef == GEF_Get_bp_pt_fid) EXPECT_EQ(edit_state.fld_val_buf.value, c.value) << c.row;
+    else EXPECT_EQ(t, c.text) << c.row << "/" << c.gef;
   }
   EXPECT_FALSE(Row(VIF_Have_a_bdpt, 1, 3));
 }

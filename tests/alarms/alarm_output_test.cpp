@@ -222,6 +222,60 @@ TEST_F(AlarmOutput, FinishedJobServesItsDueRows) {
   EXPECT_EQ(Db_getval(alog_secs_dialed, 1, 8), Alarm_now());
 }
 
+// A destination with a dial-out schedule in use is called only while one of
+// its schedules in use holds (weekdays, or holidays on a holiday, and
+// [start, stop) of the day, over midnight when the stop is earlier); its due
+// rows wait until then. Without a schedule in use it is called at any time.
+TEST_F(AlarmOutput, ADestinationIsCalledOnlyWithinItsSchedules) {
+  constexpr int MON = 1 << 1, SAT = 1 << 6, HOLIDAY_2 = 1 << 9;
+  constexpr int WEEKDAYS = 0x3E;
+  const struct {
+    const char* what;
+    int kind, start, stop, days, hdays;  // schedule 2 of phone 2
+    int kind3, start3, stop3;            // schedule 3 (weekdays)
+    int bit_day, now;
+    bool called;
+  } cases[] = {
+      {"no schedule in use", 0, 800, 1700, WEEKDAYS, 0, 0, 0, 0, SAT, 300, true},
+      {"before the start", 1, 800, 1700, WEEKDAYS, 0, 0, 0, 0, MON, 759, false},
+      {"at the start", 1, 800, 1700, WEEKDAYS, 0, 0, 0, 0, MON, 800, true},
+      {"at the stop", 1, 800, 1700, WEEKDAYS, 0, 0, 0, 0, MON, 1700, false},
+      {"another weekday", 1, 800, 1700, WEEKDAYS, 0, 0, 0, 0, SAT, 1000, false},
+      {"a holiday not in the mask", 1, 800, 1700, WEEKDAYS, 0x01, 0, 0, 0, HOLIDAY_2, 1000, false},
+      {"a holiday in the mask", 1, 800, 1700, WEEKDAYS, 0x02, 0, 0, 0, HOLIDAY_2, 1000, true},
+      {"over midnight, late", 1, 2200, 600, 0x7F, 0, 0, 0, 0, MON, 2330, true},
+      {"over midnight, early", 1, 2200, 600, 0x7F, 0, 0, 0, 0, MON, 559, true},
+      {"over midnight, by day", 1, 2200, 600, 0x7F, 0, 0, 0, 0, MON, 1200, false},
+      {"start at the stop: the whole day", 1, 0, 0, 0x7F, 0, 0, 0, 0, SAT, 1234, true},
+      {"a second schedule holds", 1, 800, 1000, WEEKDAYS, 0, 1, 1200, 1300, MON, 1230, true},
+      {"neither holds", 1, 800, 1000, WEEKDAYS, 0, 1, 1200, 1300, MON, 1100, false},
+      {"times of a schedule not in use", 0, 800, 1000, WEEKDAYS, 0, 1, 1200, 1300, MON, 900, false},
+  };
+  Net_row("Test Alarm", " 2", 0, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Db_putval(c.kind, comm_phone_sched_type, 2, 2);
+    Db_putval(c.start, comm_phone_sched_start, 2, 2);
+    Db_putval(c.stop, comm_phone_sched_stop, 2, 2);
+    Db_putval(c.days, comm_phone_sched_days, 2, 2);
+    Db_putval(c.hdays, comm_phone_sched_hdays, 2, 2);
+    Db_putval(c.kind3, comm_phone_sched_type, 2, 3);
+    Db_putval(c.start3, comm_phone_sched_start, 2, 3);
+    Db_putval(c.stop3, comm_phone_sched_stop, 2, 3);
+    Db_putval(WEEKDAYS, comm_phone_sched_days, 2, 3);
+    Db_putval(c.bit_day, syst_current_bit_day);
+    Db_putval(c.now, syst_current_time);
+    Db_putval(2, alog_dial_flags, 1, 2);  // row 1 due for phone 2
+    Db_putval(65535, comm_phone_dial_delay, 2);
+    Alarm_output_reset();
+    link().clear();
+    Print_routing_tick();
+    const bool called = !link().empty() && link()[0].fc == FC_DIAL && link()[0].body[0] == 2;
+    EXPECT_EQ(called, c.called);
+    EXPECT_EQ(Db_getval(alog_dial_flags, 1, 2), 2);  // still due until served
+  }
+}
+
 TEST_F(AlarmOutput, EventLogWraps) {
   Db_putval(1000, almi_cursor);
   Db_putval(999, almi_count);

@@ -58,8 +58,10 @@ TEST_F(Refr_screens_run, PairedFansShowARowPerPair) {
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0301") << out;
+  // A row a pair, numbered: three rows for six paired fans.
   for (int r = 6; r <= 11; r++)
-    EXPECT_EQ(Row(out, r).substr(0, 4), r <= 8 ? " Fan" : "    ") << r << out;
+    EXPECT_EQ(Row(out, r).substr(0, 4), r <= 8 ? "  " + std::to_string(r - 5) + " " : "    ")
+        << r << out;
 }
 
 // Main menu, Configuration, the case-light entry.
