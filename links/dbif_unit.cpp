@@ -48,6 +48,9 @@ constexpr int PEERS = 10;
 constexpr int NODE_LIST_POINTS = 120;
 constexpr int PHRASE_CLEARING = 3840, PHRASE_RESETTING = 3743, PHRASE_BUSY = 3846;
 constexpr uint8_t CLEARED_BYTE = 60;
+// The screen shows the notice this long before the PCs hear of it, and the
+// clearing notice this long before the database is cleared (ticks of 100 ms).
+constexpr int NOTICE_TICKS = 20, CLEAR_TICKS = 10;
 constexpr int UCONN_FREE = 255, LOGGED_OUT = 7;
 
 // A request as received, with its sender.
@@ -318,6 +321,7 @@ void Clear_or_reset(request& r) {
                   Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 0));
   Route_message(m);
   r.m = nullptr;
+  Wait_ticks(NOTICE_TICKS);
   int32_t kept[DBIF_PC_SLOTS + 1] = {}, levels[DBIF_PC_SLOTS + 1] = {};
   const bool db_ok = ok_to_access_db;
   if (db_ok) {
@@ -333,9 +337,8 @@ void Clear_or_reset(request& r) {
   // The restart sets the run-time values back; the cause of this request is
   // what it leaves behind.
   const int32_t cause = Db_getval(rese_last_reset_cause);
-  Db_lock_all();
+  char reason[48] = "";
   if (clear) {
-    char reason[48];
     if (node == this_unit_addr)
       snprintf(reason, sizeof reason, "%s", "DB cleared (via back door of Velkor)");
     else if (node >= 100 && node <= 109)
@@ -344,8 +347,10 @@ void Clear_or_reset(request& r) {
     else snprintf(reason, sizeof reason, "%s", "DB cleared (via unknown request)");
     Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
                  Get_phrase(PHRASE_RESETTING));
-    Db_clear(false, reason);
+    Wait_ticks(CLEAR_TICKS);
   }
+  Db_lock_all();
+  if (clear) Db_clear(false, reason);
   Db_startup();
   // The connections (and their levels) outlive the restart, which would set
   // them back to their defaults.

@@ -365,4 +365,48 @@ TEST_F(Dbif, AClearNamesWhoAskedForIt) {
   }
 }
 
+// A clear or a reset from a PC: the screen task hears of it at once, the
+// PCs two seconds later (the screen has shown the notice), and a clear takes
+// the database a second after that; until then the settings are there.
+TEST_F(Dbif, AClearOrResetGivesTheScreenItsTimeBeforeThePcsAndTheClear) {
+  struct arrival {
+    func_code fc;
+    uint32_t at;
+    int32_t groups;  // refr_num_of_sctn_groups when it arrived
+  };
+  static std::vector<arrival> arrivals;
+  for (int id = 200; id <= 237; ++id)
+    actions()[id] = [](msg_buf* m) {
+      arrivals.push_back({m->fc, Tick_count_ms(), Db_getval(refr_num_of_sctn_groups)});
+    };
+  const struct {
+    func_code fc, notice;
+    int32_t groups_after;  // -1: a reset keeps what the image holds
+  } rows[] = {{FC_DB_CLEAR, FC_DB_CLEARED_DONE, 0}, {FC_DB_RESET, FC_DB_CLEARED, -1}};
+  Connected(101);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(Fc_wire(r.fc));
+    Db_putval(0, syst_auth_level, 2);  // level 0 may clear and reset
+    Db_putval(3, refr_num_of_sctn_groups);
+    arrivals.clear();
+    const uint32_t start = Tick_count_ms();
+    From(101, r.fc, CMD_WRITE_NOREPLY, {});
+    const uint32_t end = Tick_count_ms();
+    const arrival* screen = nullptr;
+    const arrival* pc = nullptr;
+    for (const arrival& a : arrivals) {
+      if (a.fc == FC_RESET_NOTICE) screen = &a;
+      if (a.fc == r.notice) pc = &a;
+    }
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_LT(screen->at - start, 100u);
+    EXPECT_GE(pc->at - screen->at, 2000u);
+    if (r.groups_after < 0) continue;
+    EXPECT_EQ(pc->groups, 3);
+    EXPECT_GE(end - pc->at, 1000u);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), r.groups_after);
+  }
+}
+
 }  // namespace
