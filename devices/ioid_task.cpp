@@ -6,6 +6,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "devices/ioid_ct.h"
 #include "devices/ioid_points.h"
 #include "devices/node_msg.h"
 #include "devices/node_status.h"
@@ -119,8 +120,8 @@ bool Data(msg_buf* msg) {
   Log_node_message(msg);
   if (Ioid_node_silent(msg->rcvr & 0xFF)) return false;  // off the network: no answer
   switch (msg->fc) {
+    case FC_CT: return Ioid_ct_service(msg);
     case FC_DM:
-    case FC_CT:
     case FC_DC:
       if (msg->cmdret != CMD_WRITE && msg->cmdret != CMD_WRITE_ALT) return false;
       Acknowledge(msg);

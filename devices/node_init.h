@@ -8,6 +8,8 @@
 
 #include "slib/point_types.h"
 
+struct msg_buf;
+
 // Arguments of Init_octl_node beside a node number.
 enum : int { INIT_NEXT_NODE = 252, INIT_ALL_NODES = 253, INIT_REPEAT = 254 };
 // node_init_flag: a sequence over all nodes runs, or one node.
@@ -77,6 +79,10 @@ void Init_dc_node();
 // context: mode 5 starts an initialisation, 0 continues it, 1 starts or
 // continues an upload (the same messages as read requests).
 void Init_ct_node(int mode);
+// The node's answer to a step of a CT upload: its settings are stored and the
+// next message is asked for; an answer that is not the message asked for
+// ends the upload as failed.
+void Ct_upload_answer(const msg_buf* reply);
 
 // The node's end of a sequence, at its board-point index: the time now and
 // status 1 (success) or 0.

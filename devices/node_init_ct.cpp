@@ -1,5 +1,7 @@
 // Initialisation and upload of the CT unit controllers: thirteen messages of
-// fixed layout, one per answer, sent as writes or as read requests.
+// fixed layout, one per answer, sent as writes or as read requests. One field
+// table gives each message's fields: the builder writes them from the unit's
+// settings, and an upload stores the same fields of the node's answers back.
 #include <cstdio>
 #include <cstring>
 
@@ -31,126 +33,176 @@ namespace {
 
 constexpr int RELATIVE = 11;  // hvac_ct_sched_type
 
+// What a field carries.
+enum ct_kind : uint8_t {
+  CT_SETTING,    // the parameter as stored, index = the field's ordinal
+  CT_HHMM,       // a time of day hhmm, sent in minutes
+  CT_NODE_TYPE,  // hvac_cntl_mthd - 3: which controller the unit expects
+  CT_START,      // schedule `sched`, weekday = the ordinal: its start minute
+  CT_STOP,       // the same, its stop minute
+  CT_CELSIUS,    // 1 when the unit shows degrees C
+};
+
+// One field, or `count` fields `stride` bytes apart (ordinals 1..count).
+struct ct_field {
+  uint16_t code;
+  uint8_t off, width;
+  bool is_signed;
+  ct_kind kind;
+  int32_t pnum;
+  uint8_t count, stride, sched;
+  const char* label;  // of the traces; chosen here, except "fan type:"
+};
+
+const ct_field ct_fields[] = {
+    {100, 2, 1, false, CT_NODE_TYPE, hvac_cntl_mthd, 1, 0, 0, "fan type:"},
+    {100, 3, 1, false, CT_SETTING, hvac_ct_air_flow_control, 1, 0, 0, "air flow control:"},
+    {100, 4, 1, false, CT_SETTING, hvac_ct_fan_mode, 1, 0, 0, "fan mode:"},
+    {100, 5, 1, false, CT_SETTING, hvac_ct_humidity_snsr_type, 1, 0, 0, "humidity sensor:"},
+    {100, 6, 1, false, CT_SETTING, hvac_ct_gas_valve_enable, 1, 0, 0, "gas valve:"},
+    {100, 7, 1, false, CT_SETTING, hvac_ct_invert_fault_polarity, 1, 0, 0, "invert fault:"},
+    {100, 8, 1, false, CT_SETTING, hvac_ct_ah_dh_lockout, 1, 0, 0, "dehum. lockout:"},
+    {200, 2, 1, false, CT_SETTING, hvac_ct_chan_for_cfg_type, 19, 1, 0, "channel use:"},
+    {200, 21, 1, false, CT_SETTING, hvac_ct_space_snsr_cntrl_type, 4, 1, 0, "zone sensor:"},
+    {300, 2, 1, false, CT_SETTING, hvac_ct_channel_type, 10, 1, 0, "channel type:"},
+    {400, 2, 1, false, CT_SETTING, hvac_ct_stage_rly, 23, 1, 0, "relay:"},
+    {500, 2, 2, true, CT_SETTING, hvac_ct_occupied_setpoint, 5, 4, 0, "occupied set point:"},
+    {500, 4, 2, true, CT_SETTING, hvac_ct_unoccupied_setpoint, 5, 4, 0, "unoccupied set point:"},
+    {510, 2, 2, true, CT_SETTING, hvac_ct_lockout_setpoint, 5, 4, 0, "lockout set point:"},
+    {510, 4, 1, false, CT_SETTING, hvac_ct_high_speed_fan_stage, 5, 4, 0, "high speed stage:"},
+    {510, 5, 1, false, CT_SETTING, hvac_ct_stage_delay, 5, 4, 0, "stage delay:"},
+    {510, 22, 2, true, CT_SETTING, hvac_ct_time_dly_gas_aux_heat, 1, 0, 0, "aux. heat delay:"},
+    {510, 24, 1, false, CT_SETTING, hvac_ct_min_gas_valve_pct, 1, 0, 0, "min. gas valve:"},
+    {510, 25, 1, false, CT_SETTING, hvac_ct_gas_valve_change_delay, 1, 0, 0, "gas valve delay:"},
+    {600, 2, 2, true, CT_SETTING, hvac_ct_var_spd_disch_stpt, 3, 4, 0, "discharge set point:"},
+    {600, 4, 2, true, CT_SETTING, hvac_ct_var_spd_disch_range, 3, 4, 0, "discharge range:"},
+    {600, 14, 1, false, CT_SETTING, hvac_ct_min_var_spd_pct, 1, 0, 0, "min. speed:"},
+    {600, 15, 1, false, CT_SETTING, hvac_ct_var_spd_dh_heat_pct, 1, 0, 0, "dehum. heat speed:"},
+    {700, 2, 2, false, CT_START, 0, 7, 4, 1, "start:"},
+    {700, 4, 2, false, CT_STOP, 0, 7, 4, 1, "stop:"},
+    {710, 2, 2, false, CT_START, 0, 7, 4, 2, "start:"},
+    {710, 4, 2, false, CT_STOP, 0, 7, 4, 2, "stop:"},
+    {800, 2, 2, false, CT_HHMM, hvac_ct_flush_start_time, 1, 0, 0, "flush start:"},
+    {800, 4, 1, false, CT_SETTING, hvac_ct_flush_duration, 1, 0, 0, "flush duration:"},
+    {900, 2, 2, true, CT_SETTING, hvac_ct_high_alarm, 1, 0, 0, "high alarm:"},
+    {900, 4, 2, true, CT_SETTING, hvac_ct_low_alarm, 1, 0, 0, "low alarm:"},
+    {900, 6, 1, false, CT_SETTING, hvac_ct_alarm_delay, 1, 0, 0, "alarm delay:"},
+    {1000, 2, 2, true, CT_SETTING, hvac_ct_chan_offsets, 10, 2, 0, "channel offset:"},
+    {1200, 2, 1, false, CT_SETTING, hvac_ct_version, 8, 1, 0, "version:"},
+    {1200, 10, 2, false, CT_SETTING, hvac_ct_min_send_time, 1, 0, 0, "min. send time:"},
+    {1200, 12, 2, false, CT_SETTING, hvac_ct_max_send_time, 1, 0, 0, "max. send time:"},
+    {1200, 14, 2, false, CT_SETTING, hvac_ct_max_receive_time, 1, 0, 0, "max. receive time:"},
+    {1200, 16, 2, false, CT_SETTING, hvac_ct_max_override_time, 1, 0, 0, "max. override time:"},
+    {1200, 18, 1, false, CT_SETTING, hvac_ct_space_temp_group_num, 1, 0, 0, "space temp. group:"},
+    {1200, 19, 1, false, CT_SETTING, hvac_ct_inside_dp_group_num, 1, 0, 0, "dew point group:"},
+    {1200, 20, 1, false, CT_CELSIUS, 0, 1, 0, 0, "temperatures in C:"},
+};
+
 int32_t V(int32_t pnum, int i1 = 1, int i2 = 1) { return Init_stored(pnum, i1, i2); }
 
-// Start and stop minute of schedule s on weekday d; outside a day, 0.
-void Schedule_day(int s, int d, int32_t* start, int32_t* stop) {
+// The start or stop time of schedule s on weekday d: its base in minutes (the
+// building's or today's holiday's hours for a relative schedule, else 0) and
+// the parameter holding its hhmm.
+struct sched_time {
+  int32_t pnum, base;
+};
+sched_time Schedule_time(int s, int d, bool start) {
   const int h = Holiday_today();
-  const int type = V(hvac_ct_sched_type, h + 1, s);
-  *start = Hhmm_minutes(V(s == 1 ? hvac_ct_schedule1_on_times : hvac_ct_schedule2_on_times, 1, d));
-  *stop = Hhmm_minutes(V(s == 1 ? hvac_ct_schedule1_off_times : hvac_ct_schedule2_off_times, 1, d));
-  if (type == RELATIVE) {
-    *start += Hhmm_minutes(h ? V(syst_hol_open_time, h) : V(syst_building_hours_open, d));
-    *stop += Hhmm_minutes(h ? V(syst_hol_close_time, h) : V(syst_building_hours_closed, d));
+  sched_time t{start ? (s == 1 ? hvac_ct_schedule1_on_times : hvac_ct_schedule2_on_times)
+                     : (s == 1 ? hvac_ct_schedule1_off_times : hvac_ct_schedule2_off_times),
+               0};
+  if (V(hvac_ct_sched_type, h + 1, s) == RELATIVE) {
+    if (start) t.base = Hhmm_minutes(h ? V(syst_hol_open_time, h) : V(syst_building_hours_open, d));
+    else t.base = Hhmm_minutes(h ? V(syst_hol_close_time, h) : V(syst_building_hours_closed, d));
   }
-  if (*start < 0 || *start > 1440) *start = 0;
-  if (*stop < 0 || *stop > 1440) *stop = 0;
+  return t;
 }
 
-// Trace labels are chosen here, except "fan type:".
-const uint8_t L100[] = {7, 1, 1, 1, 1, 1, 1, 1};
-const uint8_t L200[] = {23, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const uint8_t L300[] = {10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const uint8_t L500[] = {10, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-const uint8_t L510[] = {18, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1};
-const uint8_t L600[] = {8, 2, 2, 2, 2, 2, 2, 1, 1};
-const uint8_t L700[] = {14, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-const uint8_t L800[] = {2, 2, 1};
-const uint8_t L900[] = {3, 2, 2, 1};
-const uint8_t L1200[] = {15, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1};
+// Field f at ordinal k as sent: outside a day, a schedule time is 0.
+int32_t Field_value(const ct_field& f, int k) {
+  switch (f.kind) {
+    case CT_SETTING: return V(f.pnum, k);
+    case CT_HHMM: return Hhmm_minutes(V(f.pnum));
+    case CT_NODE_TYPE: return V(f.pnum) - 3;
+    case CT_START:
+    case CT_STOP: {
+      const sched_time t = Schedule_time(f.sched, k, f.kind == CT_START);
+      const int32_t m = Hhmm_minutes(V(t.pnum, 1, k)) + t.base;
+      return m < 0 || m > 1440 ? 0 : m;
+    }
+    case CT_CELSIUS: return Db_getval(syst_mmiunits_temp) != 3;
+  }
+  return 0;
+}
+
+int Length(int code) {
+  switch (code) {
+    case 100: return 9;
+    case 200:
+    case 400: return 25;
+    case 300: return 12;
+    case 500:
+    case 1000:
+    case 1200: return 22;
+    case 510: return 26;
+    case 600: return 16;
+    case 700:
+    case 710: return 30;
+    case 800: return 6;
+    case 900: return 8;
+    default: return 0;
+  }
+}
 
 int Build(int code, uint8_t* body) {
   Init_body b(body, "CT", code);
-  switch (code) {
-    case 100:
-      b.U8(2, V(hvac_cntl_mthd) - 3, "fan type:");
-      b.U8(3, V(hvac_ct_air_flow_control), "air flow control:");
-      b.U8(4, V(hvac_ct_fan_mode), "fan mode:");
-      b.U8(5, V(hvac_ct_humidity_snsr_type), "humidity sensor:");
-      b.U8(6, V(hvac_ct_gas_valve_enable), "gas valve:");
-      b.U8(7, V(hvac_ct_invert_fault_polarity), "invert fault:");
-      b.U8(8, V(hvac_ct_ah_dh_lockout), "dehum. lockout:");
-      return 9;
-    case 200:
-      for (int i = 1; i <= 19; ++i) b.U8(1 + i, V(hvac_ct_chan_for_cfg_type, i), "channel use:");
-      for (int i = 1; i <= 4; ++i)
-        b.U8(20 + i, V(hvac_ct_space_snsr_cntrl_type, i), "zone sensor:");
-      return 25;
-    case 300:
-      for (int i = 1; i <= 10; ++i) b.U8(1 + i, V(hvac_ct_channel_type, i), "channel type:");
-      return 12;
-    case 400:
-      for (int i = 1; i <= 23; ++i) b.U8(1 + i, V(hvac_ct_stage_rly, i), "relay:");
-      return 25;
-    case 500:
-      for (int k = 1; k <= 5; ++k) {
-        b.U16(4 * k - 2, V(hvac_ct_occupied_setpoint, k), "occupied set point:");
-        b.U16(4 * k, V(hvac_ct_unoccupied_setpoint, k), "unoccupied set point:");
-      }
-      return 22;
-    case 510:
-      for (int k = 1; k <= 5; ++k) {
-        b.U16(4 * k - 2, V(hvac_ct_lockout_setpoint, k), "lockout set point:");
-        b.U8(4 * k, V(hvac_ct_high_speed_fan_stage, k), "high speed stage:");
-        b.U8(4 * k + 1, V(hvac_ct_stage_delay, k), "stage delay:");
-      }
-      b.U16(22, V(hvac_ct_time_dly_gas_aux_heat), "aux. heat delay:");
-      b.U8(24, V(hvac_ct_min_gas_valve_pct), "min. gas valve:");
-      b.U8(25, V(hvac_ct_gas_valve_change_delay), "gas valve delay:");
-      return 26;
-    case 600:
-      for (int k = 1; k <= 3; ++k) {
-        b.U16(4 * k - 2, V(hvac_ct_var_spd_disch_stpt, k), "discharge set point:");
-        b.U16(4 * k, V(hvac_ct_var_spd_disch_range, k), "discharge range:");
-      }
-      b.U8(14, V(hvac_ct_min_var_spd_pct), "min. speed:");
-      b.U8(15, V(hvac_ct_var_spd_dh_heat_pct), "dehum. heat speed:");
-      return 16;
-    case 700:
-    case 710:
-      for (int d = 1; d <= 7; ++d) {
-        int32_t start, stop;
-        Schedule_day(code == 700 ? 1 : 2, d, &start, &stop);
-        b.U16(4 * d - 2, start, "start:");
-        b.U16(4 * d, stop, "stop:");
-      }
-      return 30;
-    case 800:
-      b.U16(2, Hhmm_minutes(V(hvac_ct_flush_start_time)), "flush start:");
-      b.U8(4, V(hvac_ct_flush_duration), "flush duration:");
-      return 6;
-    case 900:
-      b.U16(2, V(hvac_ct_high_alarm), "high alarm:");
-      b.U16(4, V(hvac_ct_low_alarm), "low alarm:");
-      b.U8(6, V(hvac_ct_alarm_delay), "alarm delay:");
-      return 8;
-    case 1000:
-      for (int i = 1; i <= 10; ++i) b.U16(2 * i, V(hvac_ct_chan_offsets, i), "channel offset:");
-      return 22;
-    case 1200:
-      for (int i = 1; i <= 8; ++i) b.U8(1 + i, V(hvac_ct_version, i), "version:");
-      b.U16(10, V(hvac_ct_min_send_time), "min. send time:");
-      b.U16(12, V(hvac_ct_max_send_time), "max. send time:");
-      b.U16(14, V(hvac_ct_max_receive_time), "max. receive time:");
-      b.U16(16, V(hvac_ct_max_override_time), "max. override time:");
-      b.U8(18, V(hvac_ct_space_temp_group_num), "space temp. group:");
-      b.U8(19, V(hvac_ct_inside_dp_group_num), "dew point group:");
-      b.U8(20, Db_getval(syst_mmiunits_temp) != 3, "temperatures in C:");
-      return 22;
-    default: return 0;
+  for (const ct_field& f : ct_fields) {
+    if (f.code != code) continue;
+    for (int k = 1; k <= f.count; ++k) {
+      const int off = f.off + (k - 1) * f.stride;
+      if (f.width == 1) b.U8(off, Field_value(f, k), f.label);
+      else b.U16(off, Field_value(f, k), f.label);
+    }
   }
+  return Length(code);
+}
+
+// Stores field f at ordinal k of an answer (value v as the field's width and
+// sign read it); what only the unit decides (the controller kind it expects,
+// its display units) is not taken from the node.
+void Store_field(const ct_field& f, int k, int32_t v) {
+  int32_t pnum = f.pnum, stored = v;
+  int i1 = k, i2 = 1;
+  switch (f.kind) {
+    case CT_SETTING: break;
+    case CT_HHMM:
+      stored = Minutes_hhmm(v);
+      i1 = 1;
+      break;
+    case CT_START:
+    case CT_STOP: {
+      const sched_time t = Schedule_time(f.sched, k, f.kind == CT_START);
+      // A relative time that left the day went out as 0: which it was is lost.
+      if (t.base != 0 && v == 0) return;
+      pnum = t.pnum;
+      stored = Minutes_hhmm(v - t.base);
+      i1 = 1, i2 = k;
+      break;
+    }
+    case CT_NODE_TYPE:
+    case CT_CELSIUS: return;
+  }
+  const int res = Init_store(pnum, stored, i1, i2);
+  // An index the unit's table does not have went out as 0: nothing to keep.
+  if (res != DB_AOK && res != DB_DIM)
+    Log_printf("CT upload of node %d: %s %d not stored (result %d)\n",
+               node_init_state.init_msg_addr, f.label, static_cast<int>(stored), res);
 }
 
 int ct_mode = 0;  // 0 initialisation, 1 upload
 
 void End_ct(int unit, int step) {
   node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
-  if (ct_mode == 1) {
-    // The answers of an upload are not stored: nothing was set up.
-    Log_printf("CT upload of node %d: the answers are not stored\n", node_init_state.init_msg_addr);
-    Init_msg_phrase(node_init_link.ph_failed);
-    return;
-  }
   const bool done = step == CT_INIT_MSGS;
   Init_msg_phrase(done ? node_init_link.ph_success : node_init_link.ph_failed);
   if (Dim_index_ok(hvac_ct_year, 0, unit))
@@ -162,6 +214,21 @@ void End_ct(int unit, int step) {
 
 const uint16_t ct_init_codes[CT_INIT_MSGS] = {100, 200, 300, 400, 500,  510, 600,
                                               700, 710, 800, 900, 1000, 1200};
+
+// Width lists, applied from byte 2 (the code goes in wire order as it is).
+namespace {
+const uint8_t L100[] = {7, 1, 1, 1, 1, 1, 1, 1};
+const uint8_t L200[] = {23, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const uint8_t L300[] = {10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const uint8_t L500[] = {10, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+const uint8_t L510[] = {18, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1};
+const uint8_t L600[] = {8, 2, 2, 2, 2, 2, 2, 1, 1};
+const uint8_t L700[] = {14, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+const uint8_t L800[] = {2, 2, 1};
+const uint8_t L900[] = {3, 2, 2, 1};
+const uint8_t L1200[] = {15, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1};
+}  // namespace
+
 // 400 has the layout of 200; 710 that of 700 and 1000 that of 500.
 const uint8_t* const CT_LAYOUTS[CT_INIT_MSGS] = {L100, L200, L300, L200, L500, L510, L600,
                                                  L700, L700, L800, L900, L500, L1200};
@@ -171,6 +238,41 @@ int Build_ct_init_msg(int code, uint8_t* body) {
   body[0] = static_cast<uint8_t>(code >> 8);  // the code goes in wire order as it is
   body[1] = static_cast<uint8_t>(code);
   return len;
+}
+
+int Ct_msg_length(int code) { return Length(code); }
+
+bool Store_ct_answer(const uint8_t* body, int len) {
+  const int step = node_init_state.node_init_step - 1;
+  if (step < 0 || step >= CT_INIT_MSGS) return false;
+  const int code = ct_init_codes[step];
+  const int carried = len >= 2 ? body[0] << 8 | body[1] : -1;
+  if (carried != code || len < Length(code)) {
+    Log_printf("CT upload of node %d: the answer to message %d carries %d bytes of message %d\n",
+               node_init_state.init_msg_addr, code, len, carried);
+    return false;
+  }
+  for (const ct_field& f : ct_fields) {
+    if (f.code != code) continue;
+    for (int k = 1; k <= f.count; ++k) {
+      const uint8_t* p = body + f.off + (k - 1) * f.stride;
+      int32_t v = f.width == 1 ? p[0] : p[0] << 8 | p[1];
+      if (f.is_signed && f.width == 2) v = static_cast<int16_t>(v);
+      Store_field(f, k, v);
+    }
+  }
+  return true;
+}
+
+void Ct_upload_answer(const msg_buf* reply) {
+  if (!reply) return;
+  const int len = reply->len < MSG_BODY_SIZE ? reply->len : MSG_BODY_SIZE;
+  if (Store_ct_answer(reply->body, len)) {
+    Init_ct_node(1);
+    return;
+  }
+  // An answer that is not the message asked for ends the upload.
+  End_ct(Init_context(DK_AH), -1);
 }
 
 void Init_ct_node(int mode) {

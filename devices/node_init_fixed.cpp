@@ -82,6 +82,34 @@ int32_t Init_stored(int32_t pnum, int i1, int i2) {
 
 int32_t Hhmm_minutes(int32_t hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
+int32_t Minutes_hhmm(int32_t minutes) {
+  const int32_t m = minutes < 0 ? -minutes : minutes;
+  const int32_t hhmm = m / 60 * 100 + m % 60;
+  return minutes < 0 ? -hhmm : hhmm;
+}
+
+int Init_store(int32_t pnum, int32_t v, int i1, int i2) {
+  int32_t ix[3];
+  int n = 0;
+  if (!Context_indices(pnum, i1, i2, ix, &n)) return DB_DIM;
+  const parm_def* d = Db_parm_def(pnum);
+  if (d->dtype == DT_TENTHS) {
+    const float f = static_cast<float>(v) / 10.0f;
+    switch (n) {
+      case 0: return Gl_putfval(f, pnum);
+      case 1: return Gl_putfval(f, pnum, ix[0]);
+      case 2: return Gl_putfval(f, pnum, ix[0], ix[1]);
+      default: return Gl_putfval(f, pnum, ix[0], ix[1], ix[2]);
+    }
+  }
+  switch (n) {
+    case 0: return Gl_putval(v, pnum);
+    case 1: return Gl_putval(v, pnum, ix[0]);
+    case 2: return Gl_putval(v, pnum, ix[0], ix[1]);
+    default: return Gl_putval(v, pnum, ix[0], ix[1], ix[2]);
+  }
+}
+
 Init_body::Init_body(uint8_t* body, const char* node_code, int code) : b_(body), node_(node_code) {
   memset(b_, 0, INIT_MSG_BODY);
   if (MonOCTL && MonWrites) Log_printf("*** %s Init Msg %d ***\n", node_, code);

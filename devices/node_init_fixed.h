@@ -57,6 +57,12 @@ void Build_dc_init_msg_1100(uint8_t* body);
 // Message `code` of the CT sequence (its code already in wire order, the
 // rest still in host order); returns the length, 0 for an unknown code.
 int Build_ct_init_msg(int code, uint8_t* body);
+// The length of CT message `code`, 0 for a code that is none of the thirteen.
+int Ct_msg_length(int code);
+// Stores the fields of an upload's answer (body in wire order) to the message
+// the sequence asked for last; false, with one log line, when the answer is
+// not that message or is cut.
+bool Store_ct_answer(const uint8_t* body, int len);
 
 // A setting of the screen context's circuit or unit: dimensions of kind SG,
 // CT and AH take the context's index, the others the explicit indices in turn
@@ -66,6 +72,11 @@ float Init_setting(int32_t pnum, int i1 = 1, int i2 = 1);
 int32_t Init_stored(int32_t pnum, int i1 = 1, int i2 = 1);
 // A time of day hhmm in minutes (truncating division, the sign kept).
 int32_t Hhmm_minutes(int32_t hhmm);
+// Minutes as a time of day hhmm, the sign kept: the inverse of Hhmm_minutes.
+int32_t Minutes_hhmm(int32_t minutes);
+// Stores a setting read back from a node at the indices Init_stored reads it
+// (tenths as a number of tenths), as a global put; the database's result.
+int Init_store(int32_t pnum, int32_t v, int i1 = 1, int i2 = 1);
 
 // Writes the fields of a body in host order, tracing each while node writes
 // are traced ("WR-DM( 5) label: value").

@@ -116,7 +116,7 @@ void Node_init_answer(const msg_buf* m) {
 void Node_init_upload_answer(const msg_buf* m) {
   if (m->fc != FC_CT) return;
   node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
-  Init_ct_node(1);
+  Ct_upload_answer(m);
 }
 
 void Node_init_step_failed() {

@@ -10,7 +10,8 @@ struct msg_buf;
 void Node_init_screen_install();
 // A good answer to a sequence step (action 2): the next step of its sequence.
 void Node_init_answer(const msg_buf* m);
-// A good answer to a read request (action 1): the next step of a CT upload.
+// A good answer to a read request (action 1): a CT upload stores it and asks
+// for the next message.
 void Node_init_upload_answer(const msg_buf* m);
 // An error answer or a time-out of a sequence step.
 void Node_init_step_failed();

@@ -1,6 +1,7 @@
 // The screen task drives a node initialisation from the node's answers: a
 // good answer sends the next step, an error answer or a time-out marks the
 // node failed.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ class NodeInitScreen : public MmiTest {
     mmi_task_link.is_role_unit = saved_role_;
   }
   static void Send(msg_buf* m) { Mmi_task(m); }
-  // The node's answer to the last step sent, with answer code rc.
-  static void Answer(int rc) {
+  // The node's answer to the last step sent, with answer code rc; with echo
+  // it carries the body it was sent (a node holding what the unit holds).
+  static void Answer(int rc, bool echo = false) {
     ASSERT_FALSE(sent.empty());
     const msg_buf s = sent.back();
     msg_buf* m = nullptr;
@@ -67,6 +69,10 @@ class NodeInitScreen : public MmiTest {
     m->rcvr = s.sndr;
     m->trans = s.trans;
     m->cmdret = static_cast<uint8_t>(rc);
+    if (echo) {
+      m->len = s.len;
+      std::memcpy(m->body, s.body, s.len);
+    }
     Mmi_task(m);
   }
   static void Tick() {
@@ -115,18 +121,23 @@ TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
   Db_raw_put(bptype_defs[Pt_row(PT_CT)].pnum[0], 23, 50);
   Db_rebuild_bp_alloc();
   edit_state.cur_dim[DK_AH] = 3;
+  // An upload's answers carry the messages asked for; one that carries
+  // nothing ends it.
   const struct {
-    int mode, status;
+    int mode;
+    bool echo;
+    size_t steps;
+    int status;
     uint8_t request;
-  } rows[] = {{5, 1, CMD_WRITE}, {1, 7, CMD_READ}};
+  } rows[] = {{5, false, 13, 1, CMD_WRITE}, {1, true, 13, 1, CMD_READ}, {1, false, 1, 0, CMD_READ}};
   for (const auto& r : rows) {
     sent.clear();
     Db_raw_put(octl_init_status, 7, 50);
     node_reply_state.mmi_node_request = {};
     Init_ct_node(r.mode);
     for (int i = 0; i < 20 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
-      Answer(32);
-    EXPECT_EQ(sent.size(), 13u) << r.mode;
+      Answer(32, r.echo);
+    EXPECT_EQ(sent.size(), r.steps) << r.mode;
     for (const msg_buf& m : sent) EXPECT_EQ(m.cmdret, r.request) << r.mode;
     EXPECT_EQ(Db_raw_get(octl_init_status, 50), r.status) << r.mode;
     EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << r.mode;

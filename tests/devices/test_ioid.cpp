@@ -247,6 +247,49 @@ TEST_F(Ioid, InitialisationMessagesComeBackInTheSameBuffer) {
   }
 }
 
+// A CT node keeps the setting messages written to it and answers a read of
+// one with what it holds; a message it never held is answered with the
+// request's own values; a cut message or an unknown node answers no read.
+TEST_F(Ioid, ACtNodeAnswersTheSettingMessagesItHolds) {
+  constexpr int CT = Pt_row(PT_CT);
+  Configure(CT, 4, 23);
+  bytes msg500 = {0x01, 0xF4};
+  for (int i = 2; i < 22; ++i) msg500.push_back(static_cast<uint8_t>(i));
+  auto back = Send(Request(CT, 23, CMD_WRITE, msg500));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].cmdret, RET_OK);
+  EXPECT_EQ(back[0].len, 0);
+  const std::string file = File(CT, 23);
+  ASSERT_EQ(file.size(), 6120u);
+  EXPECT_EQ(file.substr(4 * 48, 22), std::string(msg500.begin(), msg500.end()));
+
+  bytes asked500(22, 0x77), asked100 = {0x00, 0x64, 1, 2, 3, 4, 5, 6, 7};
+  asked500[0] = 0x01, asked500[1] = 0xF4;
+  const struct {
+    const char* what;
+    int node;
+    bytes request;
+    bool answered;
+    bytes answer;
+  } rows[] = {
+      {"a message the node holds", 23, asked500, true, msg500},
+      {"one it never held", 23, asked100, true, asked100},
+      {"a cut message", 23, bytes(asked500.begin(), asked500.begin() + 10), false, {}},
+      {"an unknown code", 23, {0x00, 0x65, 1}, false, {}},
+      {"a node without a CT point", 24, asked500, false, {}},
+  };
+  for (const auto& r : rows) {
+    back = Send(Request(CT, r.node, CMD_READ, r.request));
+    ASSERT_EQ(back.size(), r.answered ? 1u : 0u) << r.what;
+    if (!r.answered) continue;
+    EXPECT_EQ(back[0].cmdret, RET_OK) << r.what;
+    EXPECT_EQ(back[0].fc, FC_CT) << r.what;
+    EXPECT_EQ(back[0].sndr, 0x0100 + r.node) << r.what;
+    EXPECT_EQ(Body(back[0]), r.answer) << r.what;
+  }
+  EXPECT_EQ(File(CT, 23), file) << "reads change nothing";
+}
+
 TEST_F(Ioid, TheRemoteWindowRoleFreesEverythingUnread) {
   Configure(ZMX, 1, 5);
   unit_type = JX;

@@ -3,12 +3,15 @@
 // settings, and the sequences one message per answer.
 #include "../Database/image_fixture.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db_runtime.h"
 #include "devices/node_init.h"
+#include "devices/node_init_common.h"
 #include "devices/node_init_fixed.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
@@ -499,26 +502,138 @@ TEST_F(FixedInit, CtSchedulesByTypeBuildingHoursAndHoliday) {
   EXPECT_EQ(b[2] << 8 | b[3], 630);
 }
 
-TEST_F(FixedInit, CtUploadSendsTheSameBodiesAsReadsAndMarksNothing) {
+// The CT settings of one unit set to values other than Configure_all's,
+// except the relative schedule's stop times that went out as 0 (days 5..7
+// end past midnight: which time it was is lost on the wire).
+void Scramble_ct() {
+  for (int32_t p : {hvac_ct_air_flow_control,
+                    hvac_ct_fan_mode,
+                    hvac_ct_humidity_snsr_type,
+                    hvac_ct_gas_valve_enable,
+                    hvac_ct_invert_fault_polarity,
+                    hvac_ct_ah_dh_lockout,
+                    hvac_ct_min_gas_valve_pct,
+                    hvac_ct_gas_valve_change_delay,
+                    hvac_ct_min_var_spd_pct,
+                    hvac_ct_var_spd_dh_heat_pct,
+                    hvac_ct_alarm_delay,
+                    hvac_ct_space_temp_group_num,
+                    hvac_ct_inside_dp_group_num,
+                    hvac_ct_flush_duration,
+                    hvac_ct_time_dly_gas_aux_heat,
+                    hvac_ct_high_alarm,
+                    hvac_ct_low_alarm,
+                    hvac_ct_flush_start_time,
+                    hvac_ct_min_send_time,
+                    hvac_ct_max_send_time,
+                    hvac_ct_max_receive_time,
+                    hvac_ct_max_override_time})
+    Put(p, 0);
+  for (int i = 1; i <= 23; ++i)
+    for (int32_t p : {hvac_ct_chan_for_cfg_type, hvac_ct_space_snsr_cntrl_type,
+                      hvac_ct_channel_type, hvac_ct_chan_offsets, hvac_ct_stage_rly,
+                      hvac_ct_occupied_setpoint, hvac_ct_unoccupied_setpoint,
+                      hvac_ct_lockout_setpoint, hvac_ct_high_speed_fan_stage, hvac_ct_stage_delay,
+                      hvac_ct_var_spd_disch_stpt, hvac_ct_var_spd_disch_range, hvac_ct_version})
+      if (Dim_index_ok(p, Db_parm_def(p)->ndims - 1, i)) Put(p, 0, i);
+  for (int d = 1; d <= 7; ++d) {
+    Put(hvac_ct_schedule1_on_times, 0, 1, d);
+    Put(hvac_ct_schedule1_off_times, 0, 1, d);
+    Put(hvac_ct_schedule2_on_times, 0, 1, d);
+    if (d < 5) Put(hvac_ct_schedule2_off_times, 0, 1, d);
+  }
+}
+
+// The answer of the node that holds the messages `held` to the read request
+// sent last: its message of the same code, or `bad` in its place.
+msg_buf Answer_of(const std::vector<msg_buf>& held, const msg_buf* bad = nullptr) {
+  const msg_buf& asked = sent.back();
+  msg_buf a = asked;
+  std::swap(a.sndr, a.rcvr);
+  a.cmdret = RET_OK;
+  for (const msg_buf& h : held)
+    if (h.body[0] == asked.body[0] && h.body[1] == asked.body[1])
+      a.len = h.len, memcpy(a.body, h.body, h.len);
+  if (bad) a.len = bad->len, memcpy(a.body, bad->body, bad->len);
+  return a;
+}
+
+// An upload stores what the node's answers carry: the settings come back as
+// the node holds them, so the unit would send the same thirteen messages
+// again; the node is marked as after an initialisation.
+TEST_F(FixedInit, CtUploadStoresWhatTheNodeAnswers) {
   Configure_all();
+  Put(hvac_ct_humidity_snsr_type, 1);  // Configure_all's 3 is outside the range
   Run_ct(5);
-  const std::vector<msg_buf> writes = sent;
+  const std::vector<msg_buf> held = sent;
+  ASSERT_EQ(held.size(), size_t{CT_INIT_MSGS});
+  Scramble_ct();
+  Put(hvac_ct_schedule2_off_times, 123, 1, 6);
   sent.clear(), audits.clear(), lines.clear();
   Db_raw_put(octl_init_status, 7, CT_BP);
   Put(hvac_ct_year, 26);
-  Log_capture_take();
-  Run_ct(1);
-  ASSERT_EQ(sent.size(), writes.size());
-  for (size_t i = 0; i < sent.size(); ++i) {
-    EXPECT_EQ(sent[i].cmdret, CMD_READ) << i;
-    EXPECT_EQ(Hex(sent[i]), Hex(writes[i])) << i;
+  Init_ct_node(1);
+  for (int i = 0; i < 50 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
+    EXPECT_EQ(sent.back().cmdret, CMD_READ);
+    EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_STORE);
+    node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
+    const msg_buf a = Answer_of(held);
+    Ct_upload_answer(&a);
   }
-  EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_STORE);
+  ASSERT_EQ(sent.size(), held.size());
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(lines.back(), Get_phrase(2));  // the success phrase
   EXPECT_TRUE(audits.empty());
-  EXPECT_EQ(Db_raw_get(octl_init_status, CT_BP), 7);
-  EXPECT_EQ(Db_raw_get(hvac_ct_year, AH), 26);
-  EXPECT_EQ(lines.back(), Get_phrase(1));
-  EXPECT_NE(Log_capture_take().find("answers are not stored"), std::string::npos);
+  EXPECT_EQ(Db_raw_get(octl_init_status, CT_BP), 1);
+  EXPECT_EQ(Db_raw_get(hvac_ct_year, AH), 0);
+  EXPECT_EQ(Db_raw_get(hvac_ct_schedule2_off_times, AH, 1, 6), 123) << "a lost time stays";
+  Put(hvac_ct_schedule2_off_times, 600, 1, 6);
+  for (int k = 0; k < CT_INIT_MSGS; ++k) {
+    uint8_t b[INIT_MSG_BODY];
+    const int len = Build_ct_init_msg(ct_init_codes[k], b);
+    Swap_init_msg(b + 2, CT_LAYOUTS[k]);
+    msg_buf m{};
+    m.len = static_cast<uint16_t>(len);
+    memcpy(m.body, b, INIT_MSG_BODY);
+    EXPECT_EQ(Hex(m), Hex(held[k])) << ct_init_codes[k];
+  }
+}
+
+// An answer that is not the message asked for ends the upload: nothing of it
+// is stored, the node is marked failed and the line says so.
+TEST_F(FixedInit, CtUploadEndsOnAnAnswerOfAnotherMessage) {
+  Configure_all();
+  Run_ct(5);
+  const std::vector<msg_buf> held = sent;
+  msg_buf cut = held[4];
+  cut.len = 10;
+  const struct {
+    const char* what;
+    const msg_buf* bad;
+    const char* log;
+  } rows[] = {
+      {"the next message", &held[5], "the answer to message 500 carries 26 bytes of message 510"},
+      {"cut", &cut, "the answer to message 500 carries 10 bytes of message 500"},
+  };
+  for (const auto& r : rows) {
+    Put(hvac_ct_occupied_setpoint, 0, 1);
+    Put(hvac_ct_stage_delay, 0, 1);
+    sent.clear(), lines.clear();
+    Log_capture_take();
+    Init_ct_node(1);
+    for (int step = 0; step < 5; ++step) {
+      node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
+      const msg_buf a = Answer_of(held, step == 4 ? r.bad : nullptr);
+      Ct_upload_answer(&a);
+    }
+    EXPECT_EQ(sent.size(), 5u) << r.what;
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << r.what;
+    EXPECT_EQ(lines.back(), Get_phrase(1)) << r.what;
+    EXPECT_EQ(Db_raw_get(octl_init_status, CT_BP), 0) << r.what;
+    EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, AH, 1), 0) << r.what;
+    EXPECT_EQ(Db_raw_get(hvac_ct_stage_delay, AH), 0) << r.what;
+    EXPECT_NE(Log_capture_take().find(r.log), std::string::npos) << r.what;
+  }
 }
 
 TEST_F(FixedInit, WritesAreTracedFieldByField) {

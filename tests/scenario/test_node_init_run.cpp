@@ -55,6 +55,31 @@ TEST_F(Node_init_run, RooftopControllerInitializedFromItsConfiguration) {
   EXPECT_EQ(Row(out, 23, 1).substr(0, 20), "Operation Successful") << out;
 }
 
+// Configuration, HVAC, the unit run by a CT controller at node 23; its
+// Initialization line: Initialize writes the unit's settings to the
+// controller, and Upload, after the unit's occupied target has changed,
+// reads back what the controller holds.
+TEST_F(Node_init_run, CtControllerUploadBringsBackWhatItHolds) {
+  int code;
+  const std::string target = std::to_string(hvac_ct_occupied_setpoint);
+  const std::string out =
+      Run(Put(hvac_num_of_ahu, "", "1") + "PUTS " + std::to_string(hvac_unit_name) + " 1 = CT-1; " +
+              Put(hvac_cntl_mthd, "1", "5") + Put(hvac_ahu_exists, "1", "1") +
+              Put(hvac_ct_addr, "1", "65535") + Put(dbsy_octl_ct_bdpt_num, "BPINDEX 1", "23") +
+              Put(hvac_ct_occupied_setpoint, "1 1", "72") + Edits() +
+              "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
+              "ENTER DOWN ENTER; KEY RCLICK:20:21; KEY ENTER; KEY RCLICK:6:2; KEY ENTER; WAIT 10; "
+              "SCREEN DUMP i; " +
+              Put(hvac_ct_occupied_setpoint, "1 1", "65") +
+              "KEY RCLICK:7:2; KEY ENTER; WAIT 10; SCREEN DUMP u; GET " + target + " 1 1; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-1212") << out;
+  EXPECT_EQ(Row(out, 23, 0).substr(0, 20), "Operation Successful") << out;
+  EXPECT_EQ(Row(out, 23, 1).substr(0, 20), "Operation Successful") << out;
+  EXPECT_NE(out.find("GETI(" + target + ",1,1) = 72"), std::string::npos) << out;
+}
+
 // Refrigeration, Circuits, the case controller's circuit: one read on entry,
 // a second one once ten seconds have passed.
 TEST_F(Node_init_run, CaseStatusIsReadAgainAfterTenSeconds) {
