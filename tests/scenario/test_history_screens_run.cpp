@@ -4,7 +4,9 @@
 // automatic view through the logged points; a kind's display list chooses
 // the view and clears the chosen points; the table, graph and statistics
 // show the window that ends where the user sets it.
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Database/pnums.h"
 #include "panel_keys.h"
@@ -395,6 +397,45 @@ TEST_F(History_screens_run, AnEquipmentsHistoryLineLoadsItsOwnPoints) {
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   EXPECT_NE(Row(out, 1).find("Display Points"), std::string::npos) << out;
   EXPECT_NE(Row(out, 3).find("Suction Pres AB"), std::string::npos) << out;
+}
+
+// Real Time on the table and on the graph, On chosen by the keys: the window
+// ends at the present and follows it as time passes; Enter on the line while
+// it is On stops that, and the window stays where it is.
+TEST_F(History_screens_run, RealTimeKeepsTheWindowAtThePresent) {
+  const struct {
+    const char* name;
+    std::string open;
+    int row, col;
+  } cases[] = {{"table", At(8, 2), 19, 30}, {"graph", At(9, 2), 4, 31}};
+  const std::string start = "GET " + std::to_string(hist_disp_start_time) + "; ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line =
+        "KEY RCLICK:" + std::to_string(c.row) + ":" + std::to_string(c.col) + "; ";
+    int code = -1;
+    const std::string out =
+        Run(Put(hist_num_of_ldps, "", "1") + Put(hist_ldp_create_time, "1", "1000") +
+                Put(hist_ldp_node_type, "1", "2") + Put(hist_disp_dp, "1 1", "1") + TO_HISTORY +
+                "WAIT 1; " + c.open + "WAIT 1; " + line + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; " +
+                "SCREEN DUMP on; " + start + "WAIT 900; " + start + line + "KEY ENTER; WAIT 1; " +
+                "SCREEN DUMP off; GET " + std::to_string(hist_disp_sampling_realtime) +
+                "; WAIT 900; " + start + "LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out.substr(0, 3000);
+    EXPECT_NE(Row(out, c.row, 0).find("Real Time On"), std::string::npos) << out;
+    EXPECT_NE(Row(out, c.row, 1).find("Real Time Off"), std::string::npos) << out;
+    std::vector<long long> starts;
+    const std::string tag = "GETI(" + std::to_string(hist_disp_start_time) + ") = ";
+    for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1))
+      starts.push_back(std::atoll(out.c_str() + at + tag.size()));
+    ASSERT_EQ(starts.size(), 3u) << out;
+    EXPECT_NEAR(starts[1] - starts[0], 900, 60) << "the window followed the present";
+    EXPECT_EQ(starts[2], starts[1]) << "and stopped with Real Time Off";
+    EXPECT_NE(out.find("GETI(" + std::to_string(hist_disp_sampling_realtime) + ") = 0"),
+              std::string::npos)
+        << out;
+  }
 }
 
 }  // namespace

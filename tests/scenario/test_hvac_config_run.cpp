@@ -336,15 +336,14 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        8,
        " Low Fire %             30",
        "Refused: below the minimum opening"},
-      // A desiccant wheel, then dehumidifying by cooling without cooling
-      // stages.
+      // Dehumidifying by cooling without cooling stages.
       {"dehumidify by cooling",
        Unit("2"),
-       Pick(9, 25, 2) + Pick(9, 25, -1),
+       Pick(9, 25, 1),
        Get(hvdh_type, "1"),
-       {Got(hvdh_type, "1", "2(Desiccant Whl)")},
+       {Got(hvdh_type, "1", "0(None)")},
        9,
-       " Dehumidify             Desiccant Whl",
+       " Dehumidify             None",
        "Refused: no cooling stages"},
       // A rooftop controller's heating lockout at 65, then at 150 (above 0
       // up to 100 only).
@@ -538,6 +537,37 @@ TEST_F(Hvac_config_run, AUnitsAlarmsLineOpensItsOwnAlarmList) {
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-1100") << out;
   EXPECT_NE(out.find("(" + std::to_string(list_class) + ") = 11\n"), std::string::npos) << out;
   EXPECT_NE(out.find("(" + std::to_string(list_dim1) + ") = 2\n"), std::string::npos) << out;
+}
+
+// A rooftop controller dehumidifies by cooling or not at all: its
+// dehumidification lists (02-1031, and 02-1005 under digital or 02-1024
+// under analog temperature control) offer None and Cooling, and Up from
+// None does not reach the desiccant wheel.
+TEST_F(Hvac_config_run, ARooftopControllerIsOfferedOnlyTheDehumidificationItRuns) {
+  const struct {
+    const char* page;
+    std::string setup, keys;
+    int row;
+  } cases[] = {
+      {"02-1031", "", "KEY RCLICK:9:25; KEY PM; ", 9},
+      {"02-1005", "", At(13, 2) + "WAIT 1; KEY PM; ", 4},
+      {"02-1024", Put(rtc_temp_cntl, "", "1"), At(13, 2) + "WAIT 1; KEY PM; ", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Unit("2") + c.setup + Logged_in(1) + TO_UNIT_CONFIG + c.keys +
+                "SCREEN DUMP list; KEY UP; KEY ENTER; WAIT 1; " + Get(hvdh_type, "1") + "LOGOFF",
+            &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0).substr(0, 7), c.page) << out;
+    EXPECT_EQ(Row(out, c.row).substr(24, 4), "None") << out;
+    EXPECT_EQ(Row(out, c.row + 1).substr(24, 7), "Cooling") << out;
+    EXPECT_EQ(out.find("Desiccant Whl"), std::string::npos) << out;
+    EXPECT_NE(out.find(Got(hvdh_type, "1", "0")), std::string::npos) << out;
+  }
 }
 
 }  // namespace

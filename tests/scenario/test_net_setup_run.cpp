@@ -260,4 +260,17 @@ TEST_F(Net_setup_run, TheRestoreQuestionOpensOnRestoreWhenEnterMovesOn) {
       << out;
 }
 
+// The destinations on the network are four pages: the first three say there
+// is more, the last does not, and PgDn there stays on it.
+TEST_F(Net_setup_run, OnlyDestinationsBeforeTheLastOfferMore) {
+  std::string keys = Logged_in(2) + TO_DESTINATION;
+  for (int page = 1; page <= 5; page++) keys += "SCREEN DUMP p; KEY PGDN; WAIT 1; ";
+  const std::string out = Run_ok(keys + "LOGOFF");
+  for (int page = 1; page <= 5; page++) {
+    ASSERT_EQ(Row(out, 0, page - 1).substr(0, 7), "08-0501") << page << out;
+    EXPECT_EQ(Row(out, 20, page - 1).find("PG DN for more") != std::string::npos, page <= 3)
+        << page << out;
+  }
+}
+
 }  // namespace

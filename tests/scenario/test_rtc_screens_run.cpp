@@ -3,6 +3,7 @@
 // page reaches the controller's mode word, and a cooling target entered on
 // the settings page reaches the controller and the unit's own target, with
 // the controller told to keep its settings when the page is left.
+#include <cstring>
 #include <string>
 
 #include "Database/pnums.h"
@@ -55,6 +56,39 @@ TEST_F(Rtc_screens_run, CoolingTargetReachesControllerAndUnit) {
       << out;
   EXPECT_EQ(Point(147), 715);  // tenths
   EXPECT_EQ(Point(163), 1);    // keep the settings
+}
+
+// HVAC, Status (the cooling status page), PgDn (the heating status page):
+// with two stages of each, the third cooling relay as the CO2 output and a
+// relay for the damper's night mode, the third rows name what they serve.
+TEST_F(Rtc_screens_run, TheThirdStageRowsNameTheCo2OutputAndTheNightMode) {
+  const struct {
+    const char* what;
+    std::string setup;
+    const char *cooling, *heating;
+  } cases[] = {
+      {"outputs", Put(rtc_dmpr_cool3_is_co2_out, "1", "1") + Put(rtc_dmpr_use_night_mode, "1", "1"),
+       " CO2 ", " NgtMode "},
+      {"three stages",
+       Put(rtc_dmpr_cool3_is_co2_out, "1", "0") + Put(rtc_dmpr_use_night_mode, "1", "0") +
+           Put(hvcl_num_of_cool_stages, "1", "3") + Put(hvht_num_of_aux_heat_stages, "1", "3"),
+       " Stage 3 ", " Stage 3 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int code;
+    const std::string out =
+        Run(Unit() + Put(hvht_num_of_aux_heat_stages, "1", "2") + c.setup +
+                "KEY RIGHT ENTER; WAIT 1; KEY ENTER; WAIT 2; SCREEN DUMP c; KEY PGDN; WAIT 2; "
+                "SCREEN DUMP h; LOGOFF",
+            &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "02-0131") << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "02-0231") << out;
+    EXPECT_EQ(Row(out, 5, 0).substr(0, 9), " Stage 1 ") << out;
+    EXPECT_EQ(Row(out, 7, 0).substr(0, strlen(c.cooling)), c.cooling) << out;
+    EXPECT_EQ(Row(out, 7, 1).substr(0, strlen(c.heating)), c.heating) << out;
+  }
 }
 
 }  // namespace
