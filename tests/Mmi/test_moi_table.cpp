@@ -144,8 +144,8 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "LIS_NOT_SET_ACTIVE has no texts"},
       {"phrases.tbl", "\"Relay %c\" // chosen", "\"[FPH 2800]\" // chosen",
        "a stored default copies phrase n2800, which has no English text"},
-      {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "GEF_n5374  PUF",
-       "GEF_n5374 runs the stand-in: no function is bound to id 5374"},
+      {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "GEF_n5376  PUF",
+       "GEF_n5376 runs the stand-in: no function is bound to id 5376"},
       // A board-point map's element is a board point's index, not a value.
       {"screens/01-1034.scr",
        "p=dbsy_anlg_si_bdpt_num b=rfcd_dsch_psi o=0000 d=auto  VIF_Cond_cntl_not_dropleg_or_avg  "

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::snprintf(szDbPath, sizeof szDbPath, "%s/", Fuzz_dir().c_str());
   Log_capture(true);
   Fuzz_db_start();
-  for (int t : types) Db_raw_put(bptype_defs[t].pnum[0], NODE, 1);
+  for (point_type t : types) Db_raw_put(bptype_defs[Pt_row(t)].pnum[0], NODE, 1);
   Db_rebuild_bp_alloc();
   Tasking_reset();
   Set_task_procedure(ROW_MMIT, Drop);

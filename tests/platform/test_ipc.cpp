@@ -680,7 +680,7 @@ TEST_F(Ipc, APeerThatReadsNoAnswersIsHeldBackAndLosesNothing) {
 TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
   // The silence is long beside the pumps below, so a loaded machine that
   // stalls the test for a while still sees the waiting ones open first.
-  Ipc_set_connect_silence_for_test(1500);
+  Ipc_set_connect_silence_for_test(5000);
   ASSERT_EQ(Ipc_initialize(Record), 0);
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
   // One process: its ninth and tenth are closed.
