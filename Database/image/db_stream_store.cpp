@@ -518,8 +518,7 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
     int64_t x = 0;
     if (const one_text_for_all* o = Was_one_text_for_all(s, d)) {
       const bool ok = o->time ? Time_text(elem, s->esize, &x) : Decimal_text(elem, s->esize, &x);
-      int32_t n = 1;
-      for (int k = 0; k < d.ndims; ++k) n *= dim_defs[d.dims[k]].bound;
+      const int32_t n = Db_elem_count(&d);
       for (int32_t k = 0; k < n; ++k) Store_number_into(s, d, k, x, !ok);
       return;
     }
