@@ -2,7 +2,6 @@
 #include "devices/ioid_ct.h"
 
 #include <cstring>
-#include <utility>
 
 #include "Database/engine/bp_addr.h"
 #include "devices/ioid_points.h"
@@ -11,8 +10,6 @@
 #include "devices/octl_types.h"
 #include "slib/msgbuf.h"
 #include "slib/node_msgs.h"
-#include "slib/router.h"
-#include "slib/task_ids.h"
 
 namespace {
 
@@ -38,14 +35,6 @@ int Node_of(const msg_buf* m) {
   return node.node;
 }
 
-void Answer(msg_buf* m, uint8_t result, int len) {
-  std::swap(m->sndr, m->rcvr);
-  m->cmdret = result;
-  m->len = static_cast<uint16_t>(len);
-  Count_passed_message(IOID_TASK_ID);
-  Route_message(m);
-}
-
 }  // namespace
 
 bool Ioid_ct_service(msg_buf* m) {
@@ -56,7 +45,7 @@ bool Ioid_ct_service(msg_buf* m) {
   if (k < 0 || node == 0) {
     // Other writes (the group temperatures) are taken without being kept.
     if (!write) return false;
-    Answer(m, RET_OK, 0);
+    Ioid_answer(m, RET_OK, 0);
     return true;
   }
   static uint8_t image[OCTL_SIM_FILE_SIZE];
@@ -70,17 +59,17 @@ bool Ioid_ct_service(msg_buf* m) {
     if (std::memcmp(held, msg, sizeof msg) != 0) {
       std::memcpy(held, msg, sizeof msg);
       if (!Octl_sim_file_write(type, node, image)) {
-        Answer(m, RET_WRITE_FAILED, 0);
+        Ioid_answer(m, RET_WRITE_FAILED, 0);
         return true;
       }
     }
-    Answer(m, RET_OK, 0);
+    Ioid_answer(m, RET_OK, 0);
     return true;
   }
   // A message the node holds starts with its code; one never written is
   // all zeros, and the request's own values stand for it.
   if (held[0] == m->body[0] && held[1] == m->body[1])
     std::memcpy(m->body, held, static_cast<size_t>(len));
-  Answer(m, RET_OK, len);
+  Ioid_answer(m, RET_OK, len);
   return true;
 }

@@ -120,9 +120,15 @@ uint8_t Walk(request& r, uint8_t* image, int node) {
   return RET_OK;
 }
 
-void Swap_ends(msg_buf* m) { std::swap(m->sndr, m->rcvr); }
-
 }  // namespace
+
+void Ioid_answer(msg_buf* m, uint8_t result, int len) {
+  std::swap(m->sndr, m->rcvr);
+  m->cmdret = result;
+  m->len = static_cast<uint16_t>(len);
+  Count_passed_message(IOID_TASK_ID);
+  Route_message(m);
+}
 
 namespace {
 bool silent_nodes[200];
@@ -151,11 +157,7 @@ bool Ioid_point_service(msg_buf* m) {
 
   msg_buf* a = nullptr;
   if (answer && !Get_buffer(POOL_TASK, &a)) {
-    Swap_ends(m);
-    m->len = 0;
-    m->cmdret = read ? RET_READ_FAILED : RET_WRITE_FAILED;
-    Count_passed_message(IOID_TASK_ID);
-    Route_message(m);
+    Ioid_answer(m, read ? RET_READ_FAILED : RET_WRITE_FAILED, 0);
     return true;
   }
 

@@ -22,6 +22,10 @@ constexpr int IOID_ANSWER_MAX = 500;
 // owns m.
 bool Ioid_point_service(msg_buf* m);
 
+// Sends request m itself back to its sender as the answer: reply code result
+// and the first len bytes of its body.
+void Ioid_answer(msg_buf* m, uint8_t result, int len);
+
 // Node addresses (1..199) the simulated network leaves unanswered, as nodes
 // off the network: what is sent to them is dropped (SIM SILENT).
 void Ioid_set_silent(int node, bool silent);

@@ -2,7 +2,6 @@
 #include "devices/ioid_task.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
@@ -94,13 +93,7 @@ void Pass() {
 }
 
 // The same buffer back to its sender: done, no data.
-void Acknowledge(msg_buf* msg) {
-  std::swap(msg->sndr, msg->rcvr);
-  msg->len = 0;
-  msg->cmdret = RET_OK;
-  Count_passed_message(IOID_TASK_ID);
-  Route_message(msg);
-}
+void Acknowledge(msg_buf* msg) { Ioid_answer(msg, RET_OK, 0); }
 
 // One line per node message at monitor level 100: what the network was
 // asked to carry.
