@@ -1,7 +1,6 @@
 // Device settings files: the ".cfx" image of one generic device, its writer
 // and reader, and the confirm box of the device settings file screen.
 #include "Mmi/act/cfg_file.h"
-#include "Database/engine/dim_sizes.h"
 
 #include <cstdio>
 #include <cstring>
