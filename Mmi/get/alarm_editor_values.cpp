@@ -11,8 +11,6 @@
 #include "Mmi/text/phrases.h"
 #include "alarms/alarm_text.h"
 
-namespace {}  // namespace
-
 // The alarm type's name of the editor row shown.
 void Get_list_alarm_name(int) {
   const int32_t r = Fld_item();
