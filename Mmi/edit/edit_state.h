@@ -38,12 +38,12 @@ struct grid_cell_rec {
   int row, col, width;
 };
 
-// What the engine needs of the host shell and the other subsystems, installed
-// at start-up; null members do nothing.
 // The kind of the developer tool's message that tells it the display
 // language changed (mmi_links::wren_notify, with the new language).
 constexpr int WREN_LANGUAGE_CHANGED = 121;
 
+// What the engine needs of the host shell and the other subsystems, installed
+// at start-up; null members do nothing.
 struct mmi_links {
   int (*uconn)();         // this program's user connection 0..3
   void (*flush)();        // show the drawn display
