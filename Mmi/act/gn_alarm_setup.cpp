@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int DELETE_LEVEL = 5;
-constexpr int NODE_ENTRIES = 120;  // entries of the node tables
 
 int Node() { return static_cast<int>(edit_state.cur_dim[DK_OCTL]); }
 int32_t Row() {
@@ -55,7 +54,7 @@ int Position_of(int node, int32_t a) {
 }
 
 bool Slot_in_use(int slot) {
-  for (int n = 1; n <= NODE_ENTRIES; ++n)
+  for (int n = 1; n <= DIM_OCTL; ++n)
     if (Db_getval(octl_generic_file_idx, n) == slot) return true;
   return false;
 }
@@ -216,7 +215,7 @@ void un_check_all(int) {
   }
   if (Is_role_unit()) {
     const int nodes = Db_getval(ndb_no_nodes);
-    for (int k = 1; k <= nodes && k <= NODE_ENTRIES; ++k) {
+    for (int k = 1; k <= nodes && k <= DIM_OCTL; ++k) {
       char id[16], ver[8], full[32];
       Text_of(id, sizeof id, ndb_generic_model_id, k);
       Text_of(ver, sizeof ver, ndb_generic_model_version, k);

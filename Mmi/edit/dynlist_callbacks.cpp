@@ -541,7 +541,6 @@ void Select_circuit_item(int phase) {
 
 namespace {
 
-constexpr int GN_NODE_COUNT = 120;
 constexpr int GN_POINT_NAME = 13;
 
 int32_t Gn_row() { return edit_state.global_v_fld ? Core_fld_row() : 0; }
@@ -554,7 +553,7 @@ const device_desc_slot* Gn_slot(int s) {
 
 // The slot (0..9) of generic node n, -1 none.
 int Gn_slot_of(int n) {
-  if (n < 1 || n > GN_NODE_COUNT) return -1;
+  if (n < 1 || n > DIM_OCTL) return -1;
   const int f = Db_getval(octl_generic_file_idx, n);
   return f >= 1 && f <= DEV_SLOTS ? f - 1 : -1;
 }
@@ -616,7 +615,7 @@ void Gn_device_help() {
 // The value list of the row's parameter: its description slot and list.
 bool Row_list(int* s, int* l) {
   const int32_t r = Gn_row();
-  if (r < 1 || r > GN_NODE_COUNT) return false;
+  if (r < 1 || r > DIM_OCTL) return false;
   *s = Db_getval(octl_generic_drop_list_file, r) - 1;
   *l = Db_getval(octl_generic_drop_list_idx, r) - 1;
   const device_desc_slot* d = Gn_slot(*s);
@@ -723,7 +722,7 @@ bool Is_evap_device(int node) {
 // The node of the evaporator or pack device at position i of the overview
 // list (the described nodes in node order), 0 none.
 int Evap_device_at(int i) {
-  for (int node = 1; node <= GN_NODE_COUNT; node++)
+  for (int node = 1; node <= DIM_OCTL; node++)
     if (Is_evap_device(node) && i-- == 0) return node;
   return 0;
 }
@@ -732,7 +731,7 @@ int Evap_device_at(int i) {
 
 // A generic device by its address and name ("None" for node 0).
 void Cfg_device_line(int node, char* out, int size) {
-  if (node < 1 || node > GN_NODE_COUNT) {
+  if (node < 1 || node > DIM_OCTL) {
     std::snprintf(out, static_cast<size_t>(size), "%s", Get_phrase(FPH_None));
     return;
   }
@@ -753,7 +752,7 @@ void Cfg_device_callback(int phase) {
     edit_state.dynlist_width = f->width;
     int n = 0;
     edit_state.dynlist_vals[n++] = 0;
-    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++) {
+    for (int node = 1; node <= DIM_OCTL && n < DYNLIST_MAX; node++) {
       bp_addr a{};
       if (Gn_slot_of(node) >= 0 && Db_bp_from_bpidx(&a, PT_GN, node))
         edit_state.dynlist_vals[n++] = node;
@@ -778,7 +777,7 @@ void Evaps_list_callback(int phase) {
     // The value of an entry is its position in the list, as the device
     // line shows it and the overview choice takes it.
     int n = 0;
-    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++)
+    for (int node = 1; node <= DIM_OCTL && n < DYNLIST_MAX; node++)
       if (Is_evap_device(node)) {
         edit_state.dynlist_vals[n] = n;
         n++;
